@@ -1,0 +1,55 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "solver/quadratic.h"
+
+namespace {
+
+// Keeps the reason for the first failed write to standard output; later
+// failures are usually its consequences.
+void check_written(bool written, int &write_errno)
+{
+    if (!written && write_errno == 0)
+        write_errno = errno != 0 ? errno : EIO;
+}
+
+} // namespace
+
+int main()
+{
+    double a = 1, b = 2, c = 4;
+    double x1 = 0, x2 = 0;
+    int write_errno = 0;
+
+    // Flushed at once: on a pipe standard output is fully buffered, and a
+    // program driving this one may wait for the prompt before it answers.
+    check_written(std::puts("shemoitanet kv. gant. koeficientebi: a, b, c") >= 0,
+                  write_errno);
+    check_written(std::fflush(stdout) == 0, write_errno);
+
+    // How many numbers were converted does not matter: a coefficient that is
+    // missing or malformed keeps its starting value.
+    [[maybe_unused]] const int converted = std::scanf("%lf%lf%lf", &a, &b, &c);
+    errno = 0; // a number out of range sets it; only write errors are reported
+
+    const int count = solve_quadratic(a, b, c, x1, x2);
+    if (count == 0) {
+        check_written(std::puts("D<0 ar aqvs amoxsna") >= 0, write_errno);
+    } else {
+        if (count == 1)
+            check_written(std::printf("D<EPS=%g aqvs 1 fesvi\n", EPS) >= 0, write_errno);
+        else
+            check_written(std::printf("D>EPS=%g aqvs 2 fesvi\n", EPS) >= 0, write_errno);
+        check_written(std::printf("x1=%g:\n x2=%g\n", x1, x2) >= 0, write_errno);
+    }
+
+    // Output that could not be written means the answer was lost: the one
+    // failure this program reports, like any Unix tool, with status 1.
+    check_written(std::fclose(stdout) == 0, write_errno);
+    if (write_errno != 0) {
+        std::fprintf(stderr, "quadratic: write error: %s\n", std::strerror(write_errno));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,266 @@
+// Runs the built program with a given standard input and compares what it
+// writes, byte for byte, and its exit status.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+extern char **environ;
+
+namespace {
+
+const std::string kPrompt = "shemoitanet kv. gant. koeficientebi: a, b, c\n";
+const std::string kNoRoot = "D<0 ar aqvs amoxsna\n";
+const std::string kOneRoot = "D<EPS=1e-07 aqvs 1 fesvi\n";
+const std::string kTwoRoots = "D>EPS=1e-07 aqvs 2 fesvi\n";
+
+std::string roots(const std::string &x1, const std::string &x2)
+{
+    return "x1=" + x1 + ":\n x2=" + x2 + "\n";
+}
+
+// How printf shows the NaN that 0/0 makes: x86 sets its sign bit.
+#if defined(__x86_64__) || defined(__i386__)
+const std::string kMadeNan = "-nan";
+#else
+const std::string kMadeNan = "nan";
+#endif
+
+enum class Stdin { Given, Closed };
+enum class Stdout { Captured, DevFull, Closed };
+
+struct Result {
+    int status; // the exit status, or 128 + the signal that ended it
+    std::string out, err;
+};
+
+std::string slurp(std::FILE *f)
+{
+    std::string s;
+    std::rewind(f);
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+        s.append(buf, n);
+    return s;
+}
+
+int wait_for(pid_t pid)
+{
+    int st = 0;
+    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+}
+
+std::vector<char *> argv_for(std::vector<std::string> &args)
+{
+    args.insert(args.begin(), QUADRATIC_EXE);
+    std::vector<char *> argv;
+    for (auto &s : args)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+Result run(const std::string &input, Stdin in_mode = Stdin::Given,
+           Stdout out_mode = Stdout::Captured, std::vector<std::string> args = {})
+{
+    std::FILE *in = std::tmpfile(), *out = std::tmpfile(), *err = std::tmpfile();
+    EXPECT_TRUE(in && out && err);
+    if (!in || !out || !err)
+        return {-1, "", ""};
+    std::fwrite(input.data(), 1, input.size(), in);
+    std::fflush(in);
+    std::rewind(in);
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    if (in_mode == Stdin::Given)
+        posix_spawn_file_actions_adddup2(&fa, fileno(in), 0);
+    else
+        posix_spawn_file_actions_addclose(&fa, 0);
+    switch (out_mode) {
+    case Stdout::Captured:
+        posix_spawn_file_actions_adddup2(&fa, fileno(out), 1);
+        break;
+    case Stdout::DevFull:
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/full", O_WRONLY, 0);
+        break;
+    case Stdout::Closed:
+        posix_spawn_file_actions_addclose(&fa, 1);
+        break;
+    }
+    posix_spawn_file_actions_adddup2(&fa, fileno(err), 2);
+
+    std::vector<char *> argv = argv_for(args);
+    pid_t pid;
+    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    Result r{-1, "", ""};
+    EXPECT_EQ(rc, 0) << std::strerror(rc);
+    if (rc == 0) {
+        r.status = wait_for(pid);
+        r.out = slurp(out);
+        r.err = slurp(err);
+    }
+    std::fclose(in);
+    std::fclose(out);
+    std::fclose(err);
+    return r;
+}
+
+struct Dialogue {
+    const char *name;
+    std::string input;
+    std::string report; // what follows the prompt
+};
+
+std::ostream &operator<<(std::ostream &os, const Dialogue &d)
+{
+    return os << d.name;
+}
+
+const std::vector<Dialogue> kDialogues = {
+    {"x2_minus_3x_plus_2", "1 -3 2\n", kTwoRoots + roots("1", "2")},
+    {"one_number_a_line", "1\n-3\n2\n", kTwoRoots + roots("1", "2")},
+    {"tabs_and_no_final_newline", " 1\t-3  2", kTwoRoots + roots("1", "2")},
+    {"fourth_number_not_read", "1 -3 2 7\n", kTwoRoots + roots("1", "2")},
+    {"2x2_minus_7x_plus_3", "2 -7 3\n", kTwoRoots + roots("0.5", "3")},
+    {"x2_minus_x_minus_1", "1 -1 -1\n", kTwoRoots + roots("-0.618034", "1.61803")},
+    {"x2_plus_2x_plus_1", "1 2 1\n", kOneRoot + roots("-1", "-1")},
+    {"x2_plus_2x_plus_0_99999999", "1 2 0.99999999\n", kOneRoot + roots("-1", "-1")},
+    {"x2", "1 0 0\n", kOneRoot + roots("-0", "-0")},
+    {"x2_plus_1", "1 0 1\n", kNoRoot},
+    {"minus_x2_plus_4", "-1 0 4\n", kTwoRoots + roots("2", "-2")},
+    {"discriminant_equal_to_eps", "-2.5e-8 0 1\n", kTwoRoots + roots("6324.56", "-6324.56")},
+    // Missing or malformed numbers leave a = 1, b = 2, c = 4 as they were.
+    {"no_input", "", kNoRoot},
+    {"only_a_given", "2\n", kNoRoot},
+    {"commas_stop_the_read", "1,2,3\n", kNoRoot},
+    {"letters", "abc\n", kNoRoot},
+    // Infinities and NaN are printed as they come.
+    {"0x2_plus_2x_plus_1", "0 2 1\n", kTwoRoots + roots("-inf", kMadeNan)},
+    {"0x2_plus_0x_plus_5", "0 0 5\n", kOneRoot + roots(kMadeNan, kMadeNan)},
+    {"nan_x2_plus_x_plus_1", "nan 1 1\n", kTwoRoots + roots("nan", "nan")},
+    {"x2_plus_1e200x_plus_1", "1 1e200 1\n", kTwoRoots + roots("-inf", "inf")},
+    // A fused multiply-add in the discriminant would give no root for the
+    // first and two for the second.
+    {"fma_3x2_plus_10_2x_plus_8_67", "3 10.2 8.67\n", kOneRoot + roots("-1.7", "-1.7")},
+    {"fma_3x2_plus_47857_8x_plus_190864085_07", "3 47857.8 190864085.07\n",
+     kOneRoot + roots("-7976.3", "-7976.3")},
+};
+
+class Dialogues : public testing::TestWithParam<Dialogue> {};
+
+TEST_P(Dialogues, PrintPromptThenReport)
+{
+    const Result r = run(GetParam().input);
+    EXPECT_EQ(r.out, kPrompt + GetParam().report);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, Dialogues, testing::ValuesIn(kDialogues),
+                         [](const testing::TestParamInfo<Dialogue> &param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST(Cli, IgnoresArguments)
+{
+    const Result r = run("1 -3 2\n", Stdin::Given, Stdout::Captured, {"--help", "-v", "5"});
+    EXPECT_EQ(r.out, kPrompt + kTwoRoots + roots("1", "2"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(Cli, ClosedStdinKeepsStartingValues)
+{
+    const Result r = run("", Stdin::Closed);
+    EXPECT_EQ(r.out, kPrompt + kNoRoot);
+    EXPECT_EQ(r.status, 0);
+}
+
+// Lost output is the one failure reported: one line with the system's reason
+// on standard error, and status 1.
+TEST(Cli, WriteErrorOnFullDevice)
+{
+    const Result r = run("1 -3 2\n", Stdin::Given, Stdout::DevFull);
+    EXPECT_EQ(r.err, std::string("quadratic: write error: ") + std::strerror(ENOSPC) + "\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(Cli, WriteErrorOnClosedStdout)
+{
+    const Result r = run("1 -3 2\n", Stdin::Given, Stdout::Closed);
+    EXPECT_EQ(r.err, std::string("quadratic: write error: ") + std::strerror(EBADF) + "\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+// Reads from fd until EOF, or until a line break when stop_at_newline is set.
+// Gives up after 10 s without data, so that a prompt that never comes fails
+// the test instead of hanging it.
+std::string read_pipe(int fd, bool stop_at_newline)
+{
+    std::string s;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0)
+            break;
+        char buf[256];
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        s.append(buf, static_cast<std::size_t>(n));
+        if (stop_at_newline && s.find('\n') != std::string::npos)
+            break;
+    }
+    return s;
+}
+
+// A script that waits for the prompt before it sends the coefficients.
+TEST(Cli, PromptReachesAPipeBeforeTheRead)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    int to_child[2], from_child[2];
+    ASSERT_EQ(pipe(to_child), 0);
+    ASSERT_EQ(pipe(from_child), 0);
+    for (int fd : {to_child[1], from_child[0]})
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, to_child[0], 0);
+    posix_spawn_file_actions_adddup2(&fa, from_child[1], 1);
+    std::vector<std::string> args;
+    std::vector<char *> argv = argv_for(args);
+    pid_t pid;
+    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(to_child[0]);
+    close(from_child[1]);
+    ASSERT_EQ(rc, 0) << std::strerror(rc);
+
+    EXPECT_EQ(read_pipe(from_child[0], true), kPrompt);
+    const std::string answer = "1 -3 2\n";
+    EXPECT_EQ(write(to_child[1], answer.data(), answer.size()),
+              static_cast<ssize_t>(answer.size()));
+    close(to_child[1]);
+    EXPECT_EQ(read_pipe(from_child[0], false), kTwoRoots + roots("1", "2"));
+    close(from_child[0]);
+    EXPECT_EQ(wait_for(pid), 0);
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "solver/quadratic.h"
+
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// What x1 and x2 hold before each call; a count of 0 must leave them so.
+constexpr double kBefore1 = 0x1.5p+7;
+constexpr double kBefore2 = -0x1.5p+7;
+
+// Expected values were worked by hand or computed with Python's IEEE doubles
+// (one correctly rounded operation at a time), and are written exactly.
+struct Case {
+    const char *name;
+    double a, b, c;
+    int count;
+    double x1, x2;
+};
+
+std::ostream &operator<<(std::ostream &os, const Case &k)
+{
+    return os << k.name;
+}
+
+const Case kCases[] = {
+    {"x2_minus_3x_plus_2", 1, -3, 2, 2, 1, 2},
+    {"2x2_minus_7x_plus_3", 2, -7, 3, 2, 0.5, 3},
+    {"x2_minus_x_minus_1", 1, -1, -1, 2, -0x1.3c6ef372fe950p-1, 0x1.9e3779b97f4a8p+0},
+    {"x2_plus_2x_plus_1", 1, 2, 1, 1, -1, -1},
+    // D = 0x1.5798ee4p-25, about 4e-8: below EPS, so one root.
+    {"x2_plus_2x_plus_0_99999999", 1, 2, 0.99999999, 1, -1, -1},
+    {"x2_plus_1", 1, 0, 1, 0, kBefore1, kBefore2},
+    {"x2", 1, 0, 0, 1, -0.0, -0.0},
+    // a < 0: x1 carries -sqrt(D) and is the larger root.
+    {"minus_x2_plus_4", -1, 0, 4, 2, 2, -2},
+    // D is exactly EPS (4a = -EPS, scaling by 4 is exact): two roots.
+    {"minus_2_5e_8_x2_plus_1", -2.5e-8, 0, 1, 2, 0x1.8b48e29793d2fp+12, -0x1.8b48e29793d2fp+12},
+    // a = 0: no special case, so -4/0 and 0/0.
+    {"0x2_plus_2x_plus_1", 0, 2, 1, 2, -inf, nan},
+    {"0x2_plus_0x_plus_5", 0, 0, 5, 1, nan, nan},
+    {"nan_x2_plus_x_plus_1", nan, 1, 1, 2, nan, nan},
+    // b*b overflows: D = inf, so sqrt(D) = inf.
+    {"x2_plus_1e200x_plus_1", 1, 1e200, 1, 2, -inf, inf},
+
+    // Cases a fused multiply-add would change, whichever product it keeps
+    // unrounded; b*b and (4a)*c round to the same double here.
+    // 3x2 + 10.2x + 8.67 = 3(x + 1.7)^2: D = 0 here, about -7e-15 with an FMA.
+    {"fma_3x2_plus_10_2x_plus_8_67", 3, 10.2, 8.67, 1, -0x1.b333333333333p+0, -0x1.b333333333333p+0},
+    // D = 0 here, 1.26e-7 or 2.38e-7 (at least EPS) with an FMA.
+    {"fma_3x2_plus_47857_8x_plus_190864085_07", 3, 47857.8, 190864085.07, 1,
+     -0x1.f284ccccccccdp+12, -0x1.f284ccccccccdp+12},
+    // D = 0x1.eb851eb851eb0p+1; with an FMA its last bits and x1's differ.
+    {"fma_6x2_minus_4_8x_plus_0_8", 6, -4.8, 0.8, 2, 0x1.e4c353ff64304p-3, 0x1.2068c499c08d8p-1},
+};
+
+std::uint64_t bits(double x)
+{
+    std::uint64_t u;
+    std::memcpy(&u, &x, sizeof u);
+    return u;
+}
+
+// Equal to the last bit, signed zeros included. Any NaN matches any NaN: the
+// sign and payload of a NaN made by 0/0 differ between CPUs.
+testing::AssertionResult same_double(double expected, double actual)
+{
+    if (std::isnan(expected) ? std::isnan(actual) : bits(expected) == bits(actual))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << std::hexfloat << "expected " << expected
+                                       << ", got " << actual;
+}
+
+class SolveQuadratic : public testing::TestWithParam<Case> {};
+
+TEST_P(SolveQuadratic, CountAndRoots)
+{
+    const Case &k = GetParam();
+    double x1 = kBefore1, x2 = kBefore2;
+    EXPECT_EQ(solve_quadratic(k.a, k.b, k.c, x1, x2), k.count);
+    EXPECT_TRUE(same_double(k.x1, x1)) << "x1";
+    EXPECT_TRUE(same_double(k.x2, x2)) << "x2";
+}
+
+INSTANTIATE_TEST_SUITE_P(Equations, SolveQuadratic, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case> &param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST(Eps, IsTheDoubleNearestTenToTheMinusSeven)
+{
+    EXPECT_TRUE(same_double(0x1.ad7f29abcaf48p-24, EPS));
+}
+
+} // namespace
