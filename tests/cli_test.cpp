@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -65,14 +66,18 @@ int wait_for(pid_t pid)
     return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
 }
 
-std::vector<char *> argv_for(std::vector<std::string> &args)
+// Starts the program with the given file actions, which it then destroys.
+// Returns posix_spawn's result: 0, or the error number.
+int spawn(posix_spawn_file_actions_t &fa, std::vector<std::string> args, pid_t &pid)
 {
     args.insert(args.begin(), QUADRATIC_EXE);
     std::vector<char *> argv;
     for (auto &s : args)
         argv.push_back(s.data());
     argv.push_back(nullptr);
-    return argv;
+    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    return rc;
 }
 
 Result run(const std::string &input, Stdin in_mode = Stdin::Given,
@@ -105,10 +110,8 @@ Result run(const std::string &input, Stdin in_mode = Stdin::Given,
     }
     posix_spawn_file_actions_adddup2(&fa, fileno(err), 2);
 
-    std::vector<char *> argv = argv_for(args);
     pid_t pid;
-    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
+    const int rc = spawn(fa, std::move(args), pid);
     Result r{-1, "", ""};
     EXPECT_EQ(rc, 0) << std::strerror(rc);
     if (rc == 0) {
@@ -244,11 +247,8 @@ TEST(Cli, PromptReachesAPipeBeforeTheRead)
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, to_child[0], 0);
     posix_spawn_file_actions_adddup2(&fa, from_child[1], 1);
-    std::vector<std::string> args;
-    std::vector<char *> argv = argv_for(args);
     pid_t pid;
-    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
+    const int rc = spawn(fa, {}, pid);
     close(to_child[0]);
     close(from_child[1]);
     ASSERT_EQ(rc, 0) << std::strerror(rc);
