@@ -1,0 +1,10 @@
+# Run by CPack in its staging tree before it builds a package: Debian ships
+# manual pages compressed, with gzip -9n so that the result does not depend
+# on the time of the build.
+find_program(GZIP_EXECUTABLE gzip REQUIRED)
+file(GLOB_RECURSE files "${CPACK_TEMPORARY_DIRECTORY}/*")
+foreach(file IN LISTS files)
+  if(file MATCHES "/man/man[1-9]/[^/]+\\.[1-9]$")
+    execute_process(COMMAND ${GZIP_EXECUTABLE} -9nf ${file} COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+endforeach()
