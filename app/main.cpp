@@ -30,8 +30,10 @@ int main()
 
     // How many numbers were converted does not matter: a coefficient that is
     // missing or malformed keeps its starting value.
+    // A number out of range or a read error may leave errno set; that is not
+    // reported, and it cannot be mistaken for a write error's reason, since a
+    // failed write sets errno anew.
     [[maybe_unused]] const int converted = std::scanf("%lf%lf%lf", &a, &b, &c);
-    errno = 0; // a number out of range sets it; only write errors are reported
 
     const int count = solve_quadratic(a, b, c, x1, x2);
     if (count == 0) {

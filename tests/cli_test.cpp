@@ -205,6 +205,15 @@ TEST(Cli, WriteErrorOnFullDevice)
     EXPECT_EQ(r.status, 1);
 }
 
+// Reading 1e999 leaves ERANGE in errno; the reason given must still be the
+// write's own.
+TEST(Cli, WriteErrorAfterAnOutOfRangeNumber)
+{
+    const Result r = run("1e999 -3 2\n", Stdin::Given, Stdout::DevFull);
+    EXPECT_EQ(r.err, std::string("quadratic: write error: ") + std::strerror(ENOSPC) + "\n");
+    EXPECT_EQ(r.status, 1);
+}
+
 TEST(Cli, WriteErrorOnClosedStdout)
 {
     const Result r = run("1 -3 2\n", Stdin::Given, Stdout::Closed);
