@@ -3,23 +3,18 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-extern char **environ;
+#include "run_program.h"
 
 namespace {
 
@@ -39,91 +34,6 @@ const std::string kMadeNan = "-nan";
 #else
 const std::string kMadeNan = "nan";
 #endif
-
-enum class Stdin { Given, Closed };
-enum class Stdout { Captured, DevFull, Closed };
-
-struct Result {
-    int status; // the exit status, or 128 + the signal that ended it
-    std::string out, err;
-};
-
-std::string slurp(std::FILE *f)
-{
-    std::string s;
-    std::rewind(f);
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-        s.append(buf, n);
-    return s;
-}
-
-int wait_for(pid_t pid)
-{
-    int st = 0;
-    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-}
-
-// Starts the program with the given file actions, which it then destroys.
-// Returns posix_spawn's result: 0, or the error number.
-int spawn(posix_spawn_file_actions_t &fa, std::vector<std::string> args, pid_t &pid)
-{
-    args.insert(args.begin(), QUADRATIC_EXE);
-    std::vector<char *> argv;
-    for (auto &s : args)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    return rc;
-}
-
-Result run(const std::string &input, Stdin in_mode = Stdin::Given,
-           Stdout out_mode = Stdout::Captured, std::vector<std::string> args = {})
-{
-    std::FILE *in = std::tmpfile(), *out = std::tmpfile(), *err = std::tmpfile();
-    EXPECT_TRUE(in && out && err);
-    if (!in || !out || !err)
-        return {-1, "", ""};
-    std::fwrite(input.data(), 1, input.size(), in);
-    std::fflush(in);
-    std::rewind(in);
-
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    if (in_mode == Stdin::Given)
-        posix_spawn_file_actions_adddup2(&fa, fileno(in), 0);
-    else
-        posix_spawn_file_actions_addclose(&fa, 0);
-    switch (out_mode) {
-    case Stdout::Captured:
-        posix_spawn_file_actions_adddup2(&fa, fileno(out), 1);
-        break;
-    case Stdout::DevFull:
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/full", O_WRONLY, 0);
-        break;
-    case Stdout::Closed:
-        posix_spawn_file_actions_addclose(&fa, 1);
-        break;
-    }
-    posix_spawn_file_actions_adddup2(&fa, fileno(err), 2);
-
-    pid_t pid;
-    const int rc = spawn(fa, std::move(args), pid);
-    Result r{-1, "", ""};
-    EXPECT_EQ(rc, 0) << std::strerror(rc);
-    if (rc == 0) {
-        r.status = wait_for(pid);
-        r.out = slurp(out);
-        r.err = slurp(err);
-    }
-    std::fclose(in);
-    std::fclose(out);
-    std::fclose(err);
-    return r;
-}
 
 struct Dialogue {
     const char *name;
@@ -170,7 +80,7 @@ class Dialogues : public testing::TestWithParam<Dialogue> {};
 
 TEST_P(Dialogues, PrintPromptThenReport)
 {
-    const Result r = run(GetParam().input);
+    const Result r = run_program(GetParam().input);
     EXPECT_EQ(r.out, kPrompt + GetParam().report);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -183,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, Dialogues, testing::ValuesIn(kDialogues),
 
 TEST(Cli, IgnoresArguments)
 {
-    const Result r = run("1 -3 2\n", Stdin::Given, Stdout::Captured, {"--help", "-v", "5"});
+    const Result r = run_program("1 -3 2\n", Stdin::Given, Stdout::Captured, {"--help", "-v", "5"});
     EXPECT_EQ(r.out, kPrompt + kTwoRoots + roots("1", "2"));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -191,7 +101,7 @@ TEST(Cli, IgnoresArguments)
 
 TEST(Cli, ClosedStdinKeepsStartingValues)
 {
-    const Result r = run("", Stdin::Closed);
+    const Result r = run_program("", Stdin::Closed);
     EXPECT_EQ(r.out, kPrompt + kNoRoot);
     EXPECT_EQ(r.status, 0);
 }
@@ -200,7 +110,7 @@ TEST(Cli, ClosedStdinKeepsStartingValues)
 // on standard error, and status 1.
 TEST(Cli, WriteErrorOnFullDevice)
 {
-    const Result r = run("1 -3 2\n", Stdin::Given, Stdout::DevFull);
+    const Result r = run_program("1 -3 2\n", Stdin::Given, Stdout::DevFull);
     EXPECT_EQ(r.err, std::string("quadratic: write error: ") + std::strerror(ENOSPC) + "\n");
     EXPECT_EQ(r.status, 1);
 }
@@ -209,14 +119,14 @@ TEST(Cli, WriteErrorOnFullDevice)
 // write's own.
 TEST(Cli, WriteErrorAfterAnOutOfRangeNumber)
 {
-    const Result r = run("1e999 -3 2\n", Stdin::Given, Stdout::DevFull);
+    const Result r = run_program("1e999 -3 2\n", Stdin::Given, Stdout::DevFull);
     EXPECT_EQ(r.err, std::string("quadratic: write error: ") + std::strerror(ENOSPC) + "\n");
     EXPECT_EQ(r.status, 1);
 }
 
 TEST(Cli, WriteErrorOnClosedStdout)
 {
-    const Result r = run("1 -3 2\n", Stdin::Given, Stdout::Closed);
+    const Result r = run_program("1 -3 2\n", Stdin::Given, Stdout::Closed);
     EXPECT_EQ(r.err, std::string("quadratic: write error: ") + std::strerror(EBADF) + "\n");
     EXPECT_EQ(r.status, 1);
 }
@@ -257,7 +167,7 @@ TEST(Cli, PromptReachesAPipeBeforeTheRead)
     posix_spawn_file_actions_adddup2(&fa, to_child[0], 0);
     posix_spawn_file_actions_adddup2(&fa, from_child[1], 1);
     pid_t pid;
-    const int rc = spawn(fa, {}, pid);
+    const int rc = spawn_program(fa, {}, pid);
     close(to_child[0]);
     close(from_child[1]);
     ASSERT_EQ(rc, 0) << std::strerror(rc);

@@ -1,0 +1,33 @@
+// Runs the built quadratic program as a user or a script would, for the
+// tests: given bytes on standard input, what it writes captured.
+#pragma once
+
+#include <sys/types.h>
+
+#include <spawn.h>
+
+#include <string>
+#include <vector>
+
+enum class Stdin { Given, Closed };
+enum class Stdout { Captured, DevFull, Closed };
+
+struct Result {
+    int status;     // the exit status, or 128 + the signal that ended it
+    bool timed_out; // killed after the time allowed
+    std::string out, err;
+};
+
+// Runs the program with `input` on standard input (unless closed) and the
+// given arguments after its name. A run that takes longer than `timeout_ms`
+// is killed and reported as timed out.
+Result run_program(const std::string &input, Stdin in_mode = Stdin::Given,
+                   Stdout out_mode = Stdout::Captured, std::vector<std::string> args = {},
+                   int timeout_ms = 10000);
+
+// Starts the program with the given file actions, which it then destroys.
+// Returns posix_spawn's result: 0, or the error number.
+int spawn_program(posix_spawn_file_actions_t &fa, std::vector<std::string> args, pid_t &pid);
+
+// Waits for the process and returns its exit status, or 128 + its signal.
+int wait_for(pid_t pid);
