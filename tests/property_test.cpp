@@ -1,0 +1,197 @@
+// Feeds the program thousands of random byte strings and checks that every
+// run ends normally with one of the two report shapes. The strings are built
+// from the pieces that the number reader reacts to, mixed with noise.
+//
+// Reproducible: the seed is fixed, and QUADRATIC_PROPERTY_SEED (a number)
+// and QUADRATIC_PROPERTY_RUNS change it and the number of runs. A failure
+// prints the seed, the run and the input.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <regex>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "run_program.h"
+
+namespace {
+
+const std::string kPrompt = "shemoitanet kv. gant. koeficientebi: a, b, c\n";
+const std::string kNoRoot = "D<0 ar aqvs amoxsna\n";
+
+std::uint64_t env_number(const char *name, std::uint64_t fallback)
+{
+    const char *s = std::getenv(name);
+    return s && *s ? std::strtoull(s, nullptr, 0) : fallback;
+}
+
+class Generator {
+public:
+    explicit Generator(std::uint64_t seed) : rng_(seed) {}
+
+    std::string input()
+    {
+        if (chance(10))
+            return noise(pick(0, 64));
+        std::string s;
+        if (chance(3)) { // three numbers, as a user would give them
+            for (int i = 0; i < 3; ++i)
+                s += separators() + (chance(5) ? special() : chance(5) ? hexadecimal() : decimal());
+            return s + (chance(2) ? "\n" : noise(pick(0, 4)));
+        }
+        for (int n = pick(0, 8); n > 0; --n) {
+            switch (pick(0, 9)) {
+            case 0: case 1: case 2: s += decimal(); break;
+            case 3: s += hexadecimal(); break;
+            case 4: s += special(); break;
+            case 5: s += noise(pick(1, 4)); break;
+            default: s += separators(); break;
+            }
+        }
+        return s;
+    }
+
+private:
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+    bool chance(int one_in) { return pick(1, one_in) == 1; }
+    char from(const std::string &set) { return set[static_cast<std::size_t>(pick(0, static_cast<int>(set.size()) - 1))]; }
+
+    std::string digits(const std::string &set)
+    {
+        // Now and then a run far longer than any double needs.
+        const int n = chance(40) ? pick(1000, 100000) : pick(0, 25);
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += from(set);
+        return s;
+    }
+
+    std::string sign() { return chance(2) ? "" : std::string(1, from("+-")); }
+
+    std::string decimal()
+    {
+        std::string s = sign() + digits("0123456789");
+        if (chance(2))
+            s += "." + digits("0123456789");
+        if (chance(3))
+            s += std::string(1, from("eE")) + sign() + digits("0123456789");
+        return s;
+    }
+
+    std::string hexadecimal()
+    {
+        std::string s = sign() + "0" + from("xX") + digits("0123456789abcdefABCDEF");
+        if (chance(2))
+            s += "." + digits("0123456789abcdef");
+        if (chance(2))
+            s += std::string(1, from("pP")) + sign() + digits("0123456789");
+        return s;
+    }
+
+    std::string special()
+    {
+        static const char *const words[] = {
+            "inf", "INF", "Inf", "infinity", "INFINITY", "infinit", "in", "i",
+            "nan", "NAN", "NaN", "nan()", "nan(123)", "nan(0x1f)", "nan(_a1)",
+            "nan(", "na", "n", "0x", "0x.", "0xp1", ".", "e5", "-", "+", "--1",
+        };
+        return sign() + words[pick(0, sizeof words / sizeof *words - 1)];
+    }
+
+    std::string separators()
+    {
+        std::string s;
+        for (int n = pick(1, 3); n > 0; --n)
+            s += from(" \t\n\v\f\r");
+        return s;
+    }
+
+    std::string noise(int n)
+    {
+        std::string s;
+        for (int i = 0; i < n; ++i) {
+            switch (pick(0, 3)) {
+            case 0: s += '\0'; break;
+            case 1: s += static_cast<char>(pick(0x80, 0xff)); break;
+            case 2: s += from(",;:.+-eExXpP_()"); break;
+            default: s += static_cast<char>(pick(0x01, 0x7f)); break;
+            }
+        }
+        return s;
+    }
+
+    std::mt19937_64 rng_;
+};
+
+// A number as "%g" prints it prints the same again after a round trip.
+bool is_g_output(const std::string &s)
+{
+    char *end = nullptr;
+    const double x = std::strtod(s.c_str(), &end);
+    if (s.empty() || *end != '\0')
+        return false;
+    char again[64];
+    std::snprintf(again, sizeof again, "%g", x);
+    return s == again;
+}
+
+// Empty when the output has the right shape; else what is wrong with it.
+std::string shape_error(const std::string &out)
+{
+    if (out.compare(0, kPrompt.size(), kPrompt) != 0)
+        return "no prompt first";
+    const std::string report = out.substr(kPrompt.size());
+    if (report == kNoRoot)
+        return "";
+    static const std::regex shape(
+        "D(<EPS=1e-07 aqvs 1|>EPS=1e-07 aqvs 2) fesvi\nx1=([^:\n]*):\n x2=([^\n]*)\n");
+    std::smatch m;
+    if (!std::regex_match(report, m, shape))
+        return "neither report shape";
+    if (!is_g_output(m[2]) || !is_g_output(m[3]))
+        return "a root not as %g prints it";
+    if (m[1].str()[1] == '<' && m[2] != m[3])
+        return "one root, but x1 and x2 differ";
+    return "";
+}
+
+std::string escaped(const std::string &s)
+{
+    std::string e;
+    for (unsigned char ch : s.substr(0, 200)) {
+        if (ch >= 0x20 && ch < 0x7f && ch != '\\') {
+            e += static_cast<char>(ch);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", ch);
+            e += hex;
+        }
+    }
+    return s.size() > 200 ? e + "... (" + std::to_string(s.size()) + " bytes)" : e;
+}
+
+TEST(Property, AnyInputGivesPromptAndOneReport)
+{
+    const std::uint64_t seed = env_number("QUADRATIC_PROPERTY_SEED", 20261221);
+    const std::uint64_t runs = env_number("QUADRATIC_PROPERTY_RUNS", 2000);
+    Generator gen(seed);
+    int failures = 0;
+    for (std::uint64_t i = 0; i < runs && failures < 5; ++i) {
+        const std::string input = gen.input();
+        const Result r = run_program(input);
+        const std::string what = r.timed_out      ? "timed out"
+                                 : r.status != 0  ? "status " + std::to_string(r.status)
+                                 : !r.err.empty() ? "wrote to stderr: " + r.err
+                                                  : shape_error(r.out);
+        if (!what.empty()) {
+            ++failures;
+            ADD_FAILURE() << what << "\nseed " << seed << ", run " << i << "\ninput: "
+                          << escaped(input) << "\noutput: " << escaped(r.out);
+        }
+    }
+}
+
+} // namespace
