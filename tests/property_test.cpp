@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <random>
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -21,6 +21,8 @@ namespace {
 
 const std::string kPrompt = "shemoitanet kv. gant. koeficientebi: a, b, c\n";
 const std::string kNoRoot = "D<0 ar aqvs amoxsna\n";
+const std::string kOneRoot = "D<EPS=1e-07 aqvs 1 fesvi\n";
+const std::string kTwoRoots = "D>EPS=1e-07 aqvs 2 fesvi\n";
 
 std::uint64_t env_number(const char *name, std::uint64_t fallback)
 {
@@ -98,7 +100,7 @@ private:
             "nan", "NAN", "NaN", "nan()", "nan(123)", "nan(0x1f)", "nan(_a1)",
             "nan(", "na", "n", "0x", "0x.", "0xp1", ".", "e5", "-", "+", "--1",
         };
-        return sign() + words[pick(0, sizeof words / sizeof *words - 1)];
+        return sign() + words[pick(0, static_cast<int>(std::size(words)) - 1)];
     }
 
     std::string separators()
@@ -146,14 +148,21 @@ std::string shape_error(const std::string &out)
     const std::string report = out.substr(kPrompt.size());
     if (report == kNoRoot)
         return "";
-    static const std::regex shape(
-        "D(<EPS=1e-07 aqvs 1|>EPS=1e-07 aqvs 2) fesvi\nx1=([^:\n]*):\n x2=([^\n]*)\n");
-    std::smatch m;
-    if (!std::regex_match(report, m, shape))
+    const bool one = report.compare(0, kOneRoot.size(), kOneRoot) == 0;
+    if (!one && report.compare(0, kTwoRoots.size(), kTwoRoots) != 0)
         return "neither report shape";
-    if (!is_g_output(m[2]) || !is_g_output(m[3]))
+    // Then "x1=<number>:\n x2=<number>\n", and nothing more.
+    const std::string roots = report.substr(one ? kOneRoot.size() : kTwoRoots.size());
+    const std::size_t colon = roots.find(":\n x2=");
+    if (roots.compare(0, 3, "x1=") != 0 || colon == std::string::npos || roots.back() != '\n')
+        return "no roots line";
+    const std::string x1 = roots.substr(3, colon - 3);
+    const std::string x2 = roots.substr(colon + 6, roots.size() - colon - 7);
+    if (x1.find('\n') != std::string::npos || x2.find('\n') != std::string::npos)
+        return "more lines than the report";
+    if (!is_g_output(x1) || !is_g_output(x2))
         return "a root not as %g prints it";
-    if (m[1].str()[1] == '<' && m[2] != m[3])
+    if (one && x1 != x2)
         return "one root, but x1 and x2 differ";
     return "";
 }
@@ -161,7 +170,8 @@ std::string shape_error(const std::string &out)
 std::string escaped(const std::string &s)
 {
     std::string e;
-    for (unsigned char ch : s.substr(0, 200)) {
+    for (const char c : s.substr(0, 200)) {
+        const auto ch = static_cast<unsigned char>(c);
         if (ch >= 0x20 && ch < 0x7f && ch != '\\') {
             e += static_cast<char>(ch);
         } else {
