@@ -73,24 +73,24 @@ private:
 
     std::string sign() { return chance(2) ? "" : std::string(1, from("+-")); }
 
-    std::string decimal()
+    // Sign, prefix, digits, maybe a fraction, maybe an exponent (always in
+    // decimal digits): "%lf" takes both decimal and hexadecimal numbers so.
+    std::string number(const std::string &prefix, const std::string &digit_set,
+                       const std::string &exponent_letters)
     {
-        std::string s = sign() + digits("0123456789");
+        std::string s = sign() + prefix + digits(digit_set);
         if (chance(2))
-            s += "." + digits("0123456789");
+            s += "." + digits(digit_set);
         if (chance(3))
-            s += std::string(1, from("eE")) + sign() + digits("0123456789");
+            s += std::string(1, from(exponent_letters)) + sign() + digits("0123456789");
         return s;
     }
 
+    std::string decimal() { return number("", "0123456789", "eE"); }
+
     std::string hexadecimal()
     {
-        std::string s = sign() + "0" + from("xX") + digits("0123456789abcdefABCDEF");
-        if (chance(2))
-            s += "." + digits("0123456789abcdef");
-        if (chance(2))
-            s += std::string(1, from("pP")) + sign() + digits("0123456789");
-        return s;
+        return number(std::string("0") + from("xX"), "0123456789abcdefABCDEF", "pP");
     }
 
     std::string special()
