@@ -3,8 +3,10 @@
 // from the pieces that the number reader reacts to, mixed with noise.
 //
 // Reproducible: the seed is fixed, and QUADRATIC_PROPERTY_SEED (a number)
-// and QUADRATIC_PROPERTY_RUNS change it and the number of runs. A failure
-// prints the seed, the run and the input.
+// and QUADRATIC_PROPERTY_RUNS change it and the number of runs. A seed gives
+// the same inputs wherever the C++ library is the same (the standard leaves
+// the distributions' algorithms to it). A failure prints the seed, the run
+// and the input.
 
 #include <cstdint>
 #include <cstdio>
@@ -59,7 +61,10 @@ public:
 private:
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
     bool chance(int one_in) { return pick(1, one_in) == 1; }
-    char from(const std::string &set) { return set[static_cast<std::size_t>(pick(0, static_cast<int>(set.size()) - 1))]; }
+    char from(const std::string &set)
+    {
+        return set[static_cast<std::size_t>(pick(0, static_cast<int>(set.size()) - 1))];
+    }
 
     std::string digits(const std::string &set)
     {
