@@ -18,11 +18,6 @@
 
 namespace {
 
-const std::string kPrompt = "shemoitanet kv. gant. koeficientebi: a, b, c\n";
-const std::string kNoRoot = "D<0 ar aqvs amoxsna\n";
-const std::string kOneRoot = "D<EPS=1e-07 aqvs 1 fesvi\n";
-const std::string kTwoRoots = "D>EPS=1e-07 aqvs 2 fesvi\n";
-
 std::string roots(const std::string &x1, const std::string &x2)
 {
     return "x1=" + x1 + ":\n x2=" + x2 + "\n";

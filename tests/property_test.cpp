@@ -21,11 +21,6 @@
 
 namespace {
 
-const std::string kPrompt = "shemoitanet kv. gant. koeficientebi: a, b, c\n";
-const std::string kNoRoot = "D<0 ar aqvs amoxsna\n";
-const std::string kOneRoot = "D<EPS=1e-07 aqvs 1 fesvi\n";
-const std::string kTwoRoots = "D>EPS=1e-07 aqvs 2 fesvi\n";
-
 std::uint64_t env_number(const char *name, std::uint64_t fallback)
 {
     const char *s = std::getenv(name);

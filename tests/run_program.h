@@ -1,5 +1,6 @@
 // Runs the built quadratic program as a user or a script would, for the
-// tests: given bytes on standard input, what it writes captured.
+// tests: given bytes on standard input, what it writes captured; and the
+// texts it prints.
 #pragma once
 
 #include <sys/types.h>
@@ -8,6 +9,12 @@
 
 #include <string>
 #include <vector>
+
+// The program's texts, each with its line break.
+inline const std::string kPrompt = "shemoitanet kv. gant. koeficientebi: a, b, c\n";
+inline const std::string kNoRoot = "D<0 ar aqvs amoxsna\n";
+inline const std::string kOneRoot = "D<EPS=1e-07 aqvs 1 fesvi\n";
+inline const std::string kTwoRoots = "D>EPS=1e-07 aqvs 2 fesvi\n";
 
 enum class Stdin { Given, Closed };
 enum class Stdout { Captured, DevFull, Closed };
