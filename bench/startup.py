@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Start-up cost of quadratic against /bin/true, and its time on large input.
 
 With no PROGRAM, configures and builds the default and the static

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Run by CPack in its staging tree before it builds a package: Debian ships
 # manual pages compressed, with gzip -9n so that the result does not depend
 # on the time of the build.

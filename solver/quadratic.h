@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #ifndef QUADRATIC_SOLVER_QUADRATIC_H
 #define QUADRATIC_SOLVER_QUADRATIC_H
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Lints the manual page and checks that it shows the program's texts exactly.
 # Usage: cmake -DGROFF=groff -DPAGE=quadratic.1 -P check_manpage.cmake
 

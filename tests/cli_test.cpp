@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Runs the built program with a given standard input and compares what it
 // writes, byte for byte, and its exit status.
 

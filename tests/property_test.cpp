@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Feeds the program thousands of random byte strings and checks that every
 // run ends normally with one of the two report shapes. The strings are built
 // from the pieces that the number reader reacts to, mixed with noise.

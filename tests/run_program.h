@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Runs the built quadratic program as a user or a script would, for the
 // tests: given bytes on standard input, what it writes captured; and the
 // texts it prints.
