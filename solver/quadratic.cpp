@@ -36,9 +36,12 @@ int solve_quadratic(const double &a, const double &b, const double &c,
         return 1;
     }
 
-    // A NaN discriminant fails both tests above and lands here too.
+    // A NaN discriminant fails both tests above and lands here too. x2 uses
+    // minus_b, not b, so that nothing is read after the first store: a caller
+    // may pass the same variable as an input and a root. s + (-b) rounds to
+    // the same bits as s - b.
     const double s = std::sqrt(D);
     x1 = (minus_b - s) / two_a;
-    x2 = (s - b) / two_a;
+    x2 = (s + minus_b) / two_a;
     return 2;
 }

@@ -18,7 +18,10 @@ inline constexpr double EPS = 1e-7;
 // Every step is one IEEE binary64 operation rounded to nearest, in that order,
 // so each result is the same to the last bit on every conforming platform.
 // Nothing special is done for a == 0 or for overflow: infinities and NaN come
-// out as the arithmetic produces them.
+// out as the arithmetic produces them. The results assume the default
+// floating-point environment: round to nearest, subnormal numbers kept (no
+// flush-to-zero). Every input is read before a root is stored, so x1 or x2
+// may be the same variable as a, b or c.
 int solve_quadratic(const double &a, const double &b, const double &c,
                     double &x1, double &x2);
 

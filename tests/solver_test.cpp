@@ -53,6 +53,12 @@ const Case kCases[] = {
     {"nan_x2_plus_x_plus_1", nan, 1, 1, 2, nan, nan},
     // b*b overflows: D = inf, so sqrt(D) = inf.
     {"x2_plus_1e200x_plus_1", 1, 1e200, 1, 2, -inf, inf},
+    // Subnormal numbers, which flush-to-zero would turn into zeros.
+    // 1e-320 is 2024 * 2^-1074; b*b underflows to 0, so D = 0 and the root is
+    // -1012 * 2^-1074, exact.
+    {"x2_plus_1e_320x", 1, 1e-320, 0, 1, -0x3f4p-1074, -0x3f4p-1074},
+    // D = 1 and 2a = 2e-320: x1 = -2/2e-320 overflows, x2 = 0/2e-320.
+    {"1e_320x2_plus_x", 1e-320, 1, 0, 2, -inf, 0.0},
 
     // Cases a fused multiply-add would change, whichever product it keeps
     // unrounded; b*b and (4a)*c round to the same double here.
@@ -91,6 +97,30 @@ TEST_P(SolveQuadratic, CountAndRoots)
     EXPECT_EQ(solve_quadratic(k.a, k.b, k.c, x1, x2), k.count);
     EXPECT_TRUE(same_double(k.x1, x1)) << "x1";
     EXPECT_TRUE(same_double(k.x2, x2)) << "x2";
+}
+
+// Any coefficient may be passed as x1 or x2 too, as in
+// solve_quadratic(a, b, c, b, x2): the results must be those of separate
+// variables.
+TEST_P(SolveQuadratic, CoefficientAlsoPassedAsARoot)
+{
+    const Case &k = GetParam();
+    static const char *const names[] = {"a", "b", "c"};
+    for (int input = 0; input < 3; ++input) {
+        for (int root = 1; root <= 2; ++root) {
+            SCOPED_TRACE(std::string(names[input]) + " passed as x" + std::to_string(root));
+            double coefficients[3] = {k.a, k.b, k.c};
+            double &shared = coefficients[input];
+            double other = root == 1 ? kBefore2 : kBefore1;
+            double &x1 = root == 1 ? shared : other;
+            double &x2 = root == 1 ? other : shared;
+            const double before1 = x1, before2 = x2;
+            EXPECT_EQ(solve_quadratic(coefficients[0], coefficients[1], coefficients[2], x1, x2),
+                      k.count);
+            EXPECT_TRUE(same_double(k.count == 0 ? before1 : k.x1, x1)) << "x1";
+            EXPECT_TRUE(same_double(k.count == 0 ? before2 : k.x2, x2)) << "x2";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Equations, SolveQuadratic, testing::ValuesIn(kCases),
