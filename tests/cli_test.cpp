@@ -66,6 +66,10 @@ const std::vector<Dialogue> kDialogues = {
     {"0x2_plus_0x_plus_5", "0 0 5\n", kOneRoot + roots(kMadeNan, kMadeNan)},
     {"nan_x2_plus_x_plus_1", "nan 1 1\n", kTwoRoots + roots("nan", "nan")},
     {"x2_plus_1e200x_plus_1", "1 1e200 1\n", kTwoRoots + roots("-inf", "inf")},
+    // Subnormal numbers stay as they are: flush-to-zero would print -0 twice
+    // for the first and -nan for the second's x2.
+    {"x2_plus_1e_320x", "1 1e-320 0\n", kOneRoot + roots("-4.99994e-321", "-4.99994e-321")},
+    {"1e_320x2_plus_x", "1e-320 1 0\n", kTwoRoots + roots("-inf", "0")},
     // A fused multiply-add in the discriminant would give no root for the
     // first and two for the second.
     {"fma_3x2_plus_10_2x_plus_8_67", "3 10.2 8.67\n", kOneRoot + roots("-1.7", "-1.7")},

@@ -1,0 +1,59 @@
+# SPDX-License-Identifier: MIT
+
+# With -ffast-math, -funsafe-math-optimizations or -Ofast on the link line,
+# GCC's and Clang's drivers link crtfastmath.o, start-up code that sets
+# flush-to-zero and denormals-are-zero for the whole process. Subnormal
+# numbers, read or computed, then become zeros, and the results differ from
+# those of plain binary64 arithmetic however strictly the solver is compiled.
+#
+# quadratic_default_fp_env carries the link options that keep that code out;
+# every executable of this project links it. They come after CMAKE_CXX_FLAGS
+# and the linker flags on the link line, so they win over what the user set.
+# Nothing undoes -Ofast short of another -O level, which would change the
+# optimisation of a link-time-optimised build, so such flags are refused here.
+
+add_library(quadratic_default_fp_env INTERFACE)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  target_link_options(quadratic_default_fp_env INTERFACE
+    -fno-fast-math -fno-unsafe-math-optimizations)
+
+  # Ask the driver, without running anything, what it would link with each
+  # configuration's flags.
+  get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+  if(multi_config)
+    set(configs ${CMAKE_CONFIGURATION_TYPES})
+  else()
+    set(configs "${CMAKE_BUILD_TYPE}")
+  endif()
+  foreach(config IN LISTS configs)
+    string(TOUPPER "${config}" upper)
+    set(flags "${CMAKE_CXX_FLAGS}")
+    if(config)
+      string(APPEND flags " ${CMAKE_CXX_FLAGS_${upper}}")
+    endif()
+    string(APPEND flags " ${CMAKE_EXE_LINKER_FLAGS}")
+    if(config)
+      string(APPEND flags " ${CMAKE_EXE_LINKER_FLAGS_${upper}}")
+    endif()
+    separate_arguments(flag_list NATIVE_COMMAND "${flags}")
+    execute_process(
+      COMMAND ${CMAKE_CXX_COMPILER} ${flag_list}
+              -fno-fast-math -fno-unsafe-math-optimizations
+              "-###" probe.o -o probe
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      OUTPUT_VARIABLE driver_out ERROR_VARIABLE driver_out)
+    if(driver_out MATCHES "crtfastmath")
+      string(STRIP "${flags}" flags)
+      set(why
+        "The flags \"${flags}\" make ${CMAKE_CXX_COMPILER_ID} link crtfastmath.o, "
+        "which turns on flush-to-zero for the whole program, so that subnormal "
+        "numbers become zero and the answers change. No later flag keeps it out "
+        "after -Ofast: use -O3 instead of -Ofast in CXXFLAGS and LDFLAGS.")
+      if(quadratic_is_top_level)
+        message(FATAL_ERROR ${why})
+      else()
+        message(WARNING ${why})
+      endif()
+    endif()
+  endforeach()
+endif()
