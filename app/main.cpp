@@ -31,29 +31,35 @@ int main()
     check_written(std::fflush(stdout) == 0, write_errno);
 
     // How many numbers were converted does not matter: a coefficient that is
-    // missing or malformed keeps its starting value.
-    // A number out of range or a read error may leave errno set; that is not
-    // reported, and it cannot be mistaken for a write error's reason, since a
-    // failed write sets errno anew.
+    // missing or malformed keeps its starting value. An input that could not
+    // be read at all is another matter: a directory, a closed descriptor or a
+    // terminal that hung up would otherwise get the answer for the starting
+    // values, to a question nobody asked. errno is cleared first so that the
+    // reason given is the read's own; a number out of range leaves ERANGE in
+    // it without setting the stream's error indicator, and is not an error.
+    errno = 0;
     [[maybe_unused]] const int converted = std::scanf("%lf%lf%lf", &a, &b, &c);
+    const int read_errno = std::ferror(stdin) ? (errno != 0 ? errno : EIO) : 0;
 
-    const int count = solve_quadratic(a, b, c, x1, x2);
-    if (count == 0) {
-        check_written(std::puts("D<0 ar aqvs amoxsna") >= 0, write_errno);
-    } else {
-        if (count == 1)
-            check_written(std::printf("D<EPS=%g aqvs 1 fesvi\n", EPS) >= 0, write_errno);
-        else
-            check_written(std::printf("D>EPS=%g aqvs 2 fesvi\n", EPS) >= 0, write_errno);
-        check_written(std::printf("x1=%g:\n x2=%g\n", x1, x2) >= 0, write_errno);
+    if (read_errno == 0) {
+        const int count = solve_quadratic(a, b, c, x1, x2);
+        if (count == 0) {
+            check_written(std::puts("D<0 ar aqvs amoxsna") >= 0, write_errno);
+        } else {
+            if (count == 1)
+                check_written(std::printf("D<EPS=%g aqvs 1 fesvi\n", EPS) >= 0, write_errno);
+            else
+                check_written(std::printf("D>EPS=%g aqvs 2 fesvi\n", EPS) >= 0, write_errno);
+            check_written(std::printf("x1=%g:\n x2=%g\n", x1, x2) >= 0, write_errno);
+        }
     }
 
-    // Output that could not be written means the answer was lost: the one
-    // failure this program reports, like any Unix tool, with status 1.
+    // Input that could not be read and output that could not be written are
+    // the failures this program reports, like any Unix tool, with status 1.
     check_written(std::fclose(stdout) == 0, write_errno);
-    if (write_errno != 0) {
+    if (read_errno != 0)
+        std::fprintf(stderr, "quadratic: read error: %s\n", std::strerror(read_errno));
+    if (write_errno != 0)
         std::fprintf(stderr, "quadratic: write error: %s\n", std::strerror(write_errno));
-        return 1;
-    }
-    return 0;
+    return read_errno != 0 || write_errno != 0 ? 1 : 0;
 }

@@ -20,6 +20,7 @@ foreach(text
     "D<0 ar aqvs amoxsna"
     "D<EPS=1e-07 aqvs 1 fesvi"
     "D>EPS=1e-07 aqvs 2 fesvi"
+    "quadratic: read error:"
     "quadratic: write error:")
   string(FIND "${page}" "${text}" at)
   if(at EQUAL -1)

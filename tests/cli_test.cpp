@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -61,6 +62,8 @@ const std::vector<Dialogue> kDialogues = {
     {"only_a_given", "2\n", kNoRoot},
     {"commas_stop_the_read", "1,2,3\n", kNoRoot},
     {"letters", "abc\n", kNoRoot},
+    // Too large for a double: a = inf, and ERANGE, which is not a read error.
+    {"a_out_of_range", "1e999 -3 2\n", kNoRoot},
     // Infinities and NaN are printed as they come.
     {"0x2_plus_2x_plus_1", "0 2 1\n", kTwoRoots + roots("-inf", kMadeNan)},
     {"0x2_plus_0x_plus_5", "0 0 5\n", kOneRoot + roots(kMadeNan, kMadeNan)},
@@ -100,27 +103,41 @@ TEST(Cli, IgnoresArguments)
     EXPECT_EQ(r.status, 0);
 }
 
-TEST(Cli, ClosedStdinKeepsStartingValues)
+// Input that cannot be read at all is reported instead of answered: the
+// prompt, then one line with the system's reason, and status 1.
+struct ReadFault {
+    const char *name;
+    Stdin in;
+    int error;
+};
+
+std::ostream &operator<<(std::ostream &os, const ReadFault &f)
 {
-    const Result r = run_program("", Stdin::Closed);
-    EXPECT_EQ(r.out, kPrompt + kNoRoot);
-    EXPECT_EQ(r.status, 0);
+    return os << f.name;
 }
 
-// Lost output is the one failure reported: one line with the system's reason
-// on standard error, and status 1.
-TEST(Cli, WriteErrorOnFullDevice)
+class ReadFaults : public testing::TestWithParam<ReadFault> {};
+
+TEST_P(ReadFaults, ReportTheReasonAndNoVerdict)
 {
-    const Result r = run_program("1 -3 2\n", Stdin::Given, Stdout::DevFull);
-    EXPECT_EQ(r.err, std::string("quadratic: write error: ") + std::strerror(ENOSPC) + "\n");
+    const Result r = run_program("", GetParam().in);
+    EXPECT_EQ(r.out, kPrompt);
+    EXPECT_EQ(r.err, std::string("quadratic: read error: ") + std::strerror(GetParam().error) + "\n");
     EXPECT_EQ(r.status, 1);
 }
 
-// Reading 1e999 leaves ERANGE in errno; the reason given must still be the
-// write's own.
-TEST(Cli, WriteErrorAfterAnOutOfRangeNumber)
+INSTANTIATE_TEST_SUITE_P(Cli, ReadFaults,
+                         testing::Values(ReadFault{"directory", Stdin::Directory, EISDIR},
+                                         ReadFault{"closed", Stdin::Closed, EBADF},
+                                         ReadFault{"write_only", Stdin::WriteOnly, EBADF}),
+                         [](const testing::TestParamInfo<ReadFault> &param) {
+                             return std::string(param.param.name);
+                         });
+
+// Lost output is reported the same way, as a write error.
+TEST(Cli, WriteErrorOnFullDevice)
 {
-    const Result r = run_program("1e999 -3 2\n", Stdin::Given, Stdout::DevFull);
+    const Result r = run_program("1 -3 2\n", Stdin::Given, Stdout::DevFull);
     EXPECT_EQ(r.err, std::string("quadratic: write error: ") + std::strerror(ENOSPC) + "\n");
     EXPECT_EQ(r.status, 1);
 }
@@ -132,55 +149,156 @@ TEST(Cli, WriteErrorOnClosedStdout)
     EXPECT_EQ(r.status, 1);
 }
 
-// Reads from fd until EOF, or until a line break when stop_at_newline is set.
-// Gives up after 10 s without data, so that a prompt that never comes fails
-// the test instead of hanging it.
-std::string read_pipe(int fd, bool stop_at_newline)
+TEST(Cli, ReadErrorThenWriteError)
 {
-    std::string s;
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0)
-            break;
-        char buf[256];
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0)
-            break;
-        s.append(buf, static_cast<std::size_t>(n));
-        if (stop_at_newline && s.find('\n') != std::string::npos)
-            break;
-    }
-    return s;
+    const Result r = run_program("", Stdin::Directory, Stdout::DevFull);
+    EXPECT_EQ(r.err, std::string("quadratic: read error: ") + std::strerror(EISDIR) +
+                         "\nquadratic: write error: " + std::strerror(ENOSPC) + "\n");
+    EXPECT_EQ(r.status, 1);
 }
+
+// A reader that has gone away ends the program by SIGPIPE, silently, as it
+// ends other filters.
+TEST(Cli, NobodyReadingEndsItBySigpipe)
+{
+    const Result r = run_program("1 -3 2\n", Stdin::Given, Stdout::BrokenPipe);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 128 + SIGPIPE);
+}
+
+// The program with pipes on its standard input and output, as a script that
+// converses with it starts it; standard error goes to a file.
+class Conversation {
+public:
+    explicit Conversation(Sigpipe sigpipe = Sigpipe::Default)
+    {
+        int to_child[2], from_child[2];
+        err_ = std::tmpfile();
+        if (!err_ || pipe(to_child) != 0)
+            return;
+        if (pipe(from_child) != 0) {
+            close(to_child[0]);
+            close(to_child[1]);
+            return;
+        }
+        to_ = to_child[1];
+        from_ = from_child[0];
+        for (int fd : {to_, from_})
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, to_child[0], 0);
+        posix_spawn_file_actions_adddup2(&fa, from_child[1], 1);
+        posix_spawn_file_actions_adddup2(&fa, fileno(err_), 2);
+        spawn_error_ = spawn_program(fa, {}, pid_, sigpipe);
+        close(to_child[0]);
+        close(from_child[1]);
+    }
+
+    ~Conversation()
+    {
+        stop_writing();
+        stop_reading();
+        if (pid_ > 0)
+            wait();
+        if (err_)
+            std::fclose(err_);
+    }
+
+    testing::AssertionResult started() const
+    {
+        if (err_ && to_ >= 0 && spawn_error_ == 0)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "could not start: " << std::strerror(spawn_error_);
+    }
+
+    // What the program writes, up to its first line break, or all of it.
+    // Gives up after 10 s without data, so that a prompt that never comes
+    // fails the test instead of hanging it.
+    std::string read(bool one_line)
+    {
+        std::string s;
+        for (;;) {
+            pollfd p{from_, POLLIN, 0};
+            if (poll(&p, 1, 10000) <= 0)
+                break;
+            char buf[256];
+            const ssize_t n = ::read(from_, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            s.append(buf, static_cast<std::size_t>(n));
+            if (one_line && s.find('\n') != std::string::npos)
+                break;
+        }
+        return s;
+    }
+
+    testing::AssertionResult say(const std::string &s)
+    {
+        if (write(to_, s.data(), s.size()) == static_cast<ssize_t>(s.size()))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "could not write " << s;
+    }
+
+    void stop_writing() { close_fd(to_); }
+    void stop_reading() { close_fd(from_); }
+
+    int wait()
+    {
+        const int status = wait_for(pid_);
+        pid_ = -1;
+        return status;
+    }
+
+    std::string err()
+    {
+        std::string s;
+        std::rewind(err_);
+        for (int ch; (ch = std::fgetc(err_)) != EOF;)
+            s += static_cast<char>(ch);
+        return s;
+    }
+
+private:
+    static void close_fd(int &fd)
+    {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
+
+    std::FILE *err_ = nullptr;
+    int to_ = -1, from_ = -1;
+    int spawn_error_ = 0;
+    pid_t pid_ = -1;
+};
 
 // A script that waits for the prompt before it sends the coefficients.
 TEST(Cli, PromptReachesAPipeBeforeTheRead)
 {
-    std::signal(SIGPIPE, SIG_IGN);
-    int to_child[2], from_child[2];
-    ASSERT_EQ(pipe(to_child), 0);
-    ASSERT_EQ(pipe(from_child), 0);
-    for (int fd : {to_child[1], from_child[0]})
-        fcntl(fd, F_SETFD, FD_CLOEXEC);
+    Conversation program;
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.read(true), kPrompt);
+    EXPECT_TRUE(program.say("1 -3 2\n"));
+    program.stop_writing();
+    EXPECT_EQ(program.read(false), kTwoRoots + roots("1", "2"));
+    EXPECT_EQ(program.wait(), 0);
+    EXPECT_EQ(program.err(), "");
+}
 
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, to_child[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, from_child[1], 1);
-    pid_t pid;
-    const int rc = spawn_program(fa, {}, pid);
-    close(to_child[0]);
-    close(from_child[1]);
-    ASSERT_EQ(rc, 0) << std::strerror(rc);
-
-    EXPECT_EQ(read_pipe(from_child[0], true), kPrompt);
-    const std::string answer = "1 -3 2\n";
-    EXPECT_EQ(write(to_child[1], answer.data(), answer.size()),
-              static_cast<ssize_t>(answer.size()));
-    close(to_child[1]);
-    EXPECT_EQ(read_pipe(from_child[0], false), kTwoRoots + roots("1", "2"));
-    close(from_child[0]);
-    EXPECT_EQ(wait_for(pid), 0);
+// Reading 1e999 leaves ERANGE in errno; a write that fails after it must
+// still be reported with its own reason. The prompt is read, then the reader
+// goes away, so the report's write fails with EPIPE (SIGPIPE ignored).
+TEST(Cli, WriteErrorAfterAnOutOfRangeNumber)
+{
+    Conversation program(Sigpipe::Ignored);
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.read(true), kPrompt);
+    program.stop_reading();
+    EXPECT_TRUE(program.say("1e999 -3 2\n"));
+    program.stop_writing();
+    EXPECT_EQ(program.wait(), 1);
+    EXPECT_EQ(program.err(), std::string("quadratic: write error: ") + std::strerror(EPIPE) + "\n");
 }
 
 } // namespace

@@ -74,14 +74,26 @@ int wait_for(pid_t pid)
     return decode(st);
 }
 
-int spawn_program(posix_spawn_file_actions_t &fa, std::vector<std::string> args, pid_t &pid)
+int spawn_program(posix_spawn_file_actions_t &fa, std::vector<std::string> args, pid_t &pid,
+                  Sigpipe sigpipe)
 {
+    signal(SIGPIPE, SIG_IGN);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    if (sigpipe == Sigpipe::Default) {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attr, &set);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    }
     args.insert(args.begin(), QUADRATIC_EXE);
     std::vector<char *> argv;
     for (auto &s : args)
         argv.push_back(s.data());
     argv.push_back(nullptr);
-    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, argv[0], &fa, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&fa);
     return rc;
 }
@@ -97,12 +109,29 @@ Result run_program(const std::string &input, Stdin in_mode, Stdout out_mode,
     std::fflush(in);
     std::rewind(in);
 
+    // A pipe whose read end is closed before the program starts.
+    int broken[2] = {-1, -1};
+    if (out_mode == Stdout::BrokenPipe) {
+        EXPECT_EQ(pipe(broken), 0);
+        close(broken[0]);
+    }
+
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    if (in_mode == Stdin::Given)
+    switch (in_mode) {
+    case Stdin::Given:
         posix_spawn_file_actions_adddup2(&fa, fileno(in), 0);
-    else
+        break;
+    case Stdin::Closed:
         posix_spawn_file_actions_addclose(&fa, 0);
+        break;
+    case Stdin::Directory:
+        posix_spawn_file_actions_addopen(&fa, 0, "/", O_RDONLY | O_DIRECTORY, 0);
+        break;
+    case Stdin::WriteOnly:
+        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_WRONLY, 0);
+        break;
+    }
     switch (out_mode) {
     case Stdout::Captured:
         posix_spawn_file_actions_adddup2(&fa, fileno(out), 1);
@@ -113,12 +142,17 @@ Result run_program(const std::string &input, Stdin in_mode, Stdout out_mode,
     case Stdout::Closed:
         posix_spawn_file_actions_addclose(&fa, 1);
         break;
+    case Stdout::BrokenPipe:
+        posix_spawn_file_actions_adddup2(&fa, broken[1], 1);
+        break;
     }
     posix_spawn_file_actions_adddup2(&fa, fileno(err), 2);
 
     pid_t pid;
     const long long deadline = now_us() + timeout_ms * 1000LL;
     const int rc = spawn_program(fa, std::move(args), pid);
+    if (broken[1] >= 0)
+        close(broken[1]);
     Result r{-1, false, "", ""};
     EXPECT_EQ(rc, 0) << std::strerror(rc);
     if (rc == 0) {

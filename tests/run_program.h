@@ -18,8 +18,15 @@ inline const std::string kNoRoot = "D<0 ar aqvs amoxsna\n";
 inline const std::string kOneRoot = "D<EPS=1e-07 aqvs 1 fesvi\n";
 inline const std::string kTwoRoots = "D>EPS=1e-07 aqvs 2 fesvi\n";
 
-enum class Stdin { Given, Closed };
-enum class Stdout { Captured, DevFull, Closed };
+// Given: `input` from a file. Closed: no descriptor 0. Directory: a
+// directory opened for reading. WriteOnly: /dev/null opened for writing only.
+enum class Stdin { Given, Closed, Directory, WriteOnly };
+// Captured: to a file. DevFull: /dev/full, where every write fails. Closed: no
+// descriptor 1. BrokenPipe: a pipe that nobody reads.
+enum class Stdout { Captured, DevFull, Closed, BrokenPipe };
+// What the program does on SIGPIPE: the default, as a shell starts it, or
+// ignore it, as the test process does.
+enum class Sigpipe { Default, Ignored };
 
 struct Result {
     int status;     // the exit status, or 128 + the signal that ended it
@@ -35,8 +42,11 @@ Result run_program(const std::string &input, Stdin in_mode = Stdin::Given,
                    int timeout_ms = 10000);
 
 // Starts the program with the given file actions, which it then destroys.
-// Returns posix_spawn's result: 0, or the error number.
-int spawn_program(posix_spawn_file_actions_t &fa, std::vector<std::string> args, pid_t &pid);
+// Returns posix_spawn's result: 0, or the error number. The test process
+// itself ignores SIGPIPE from then on, so that a program that stopped
+// reading cannot end it.
+int spawn_program(posix_spawn_file_actions_t &fa, std::vector<std::string> args, pid_t &pid,
+                  Sigpipe sigpipe = Sigpipe::Default);
 
 // Waits for the process and returns its exit status, or 128 + its signal.
 int wait_for(pid_t pid);
