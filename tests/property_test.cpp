@@ -10,6 +10,8 @@
 // the distributions' algorithms to it). A failure prints the seed, the run
 // and the input.
 
+#include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,10 +25,26 @@
 
 namespace {
 
-std::uint64_t env_number(const char *name, std::uint64_t fallback)
+// Reads the environment variable `name` as a whole number into `value`, or
+// leaves `fallback` there when it is unset or empty. Anything else (letters,
+// a sign, a number too large, or 0 where `positive` asks for a count) is
+// refused: the test would otherwise run, and pass, with what nobody asked for.
+testing::AssertionResult env_number(const char *name, std::uint64_t fallback, bool positive,
+                                    std::uint64_t &value)
 {
+    value = fallback;
     const char *s = std::getenv(name);
-    return s && *s ? std::strtoull(s, nullptr, 0) : fallback;
+    if (!s || !*s)
+        return testing::AssertionSuccess();
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long long n = std::strtoull(s, &end, 0);
+    if (!std::isdigit(static_cast<unsigned char>(*s)) || *end != '\0' || errno == ERANGE ||
+        (positive && n == 0))
+        return testing::AssertionFailure()
+               << name << "=" << s << " is not " << (positive ? "a positive count" : "a number");
+    value = n;
+    return testing::AssertionSuccess();
 }
 
 class Generator {
@@ -187,8 +205,9 @@ std::string escaped(const std::string &s)
 
 TEST(Property, AnyInputGivesPromptAndOneReport)
 {
-    const std::uint64_t seed = env_number("QUADRATIC_PROPERTY_SEED", 20261221);
-    const std::uint64_t runs = env_number("QUADRATIC_PROPERTY_RUNS", 2000);
+    std::uint64_t seed = 0, runs = 0;
+    ASSERT_TRUE(env_number("QUADRATIC_PROPERTY_SEED", 20261221, false, seed));
+    ASSERT_TRUE(env_number("QUADRATIC_PROPERTY_RUNS", 2000, true, runs));
     Generator gen(seed);
     int failures = 0;
     for (std::uint64_t i = 0; i < runs && failures < 5; ++i) {
