@@ -18,13 +18,15 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     -fno-fast-math -fno-unsafe-math-optimizations)
 
   # Ask the driver, without running anything, what it would link with each
-  # configuration's flags.
+  # configuration's flags. Clang wants its input to exist, even for that.
   get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
   if(multi_config)
     set(configs ${CMAKE_CONFIGURATION_TYPES})
   else()
     set(configs "${CMAKE_BUILD_TYPE}")
   endif()
+  set(probe_dir ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/quadratic_fp_probe)
+  file(WRITE ${probe_dir}/probe.o "")
   foreach(config IN LISTS configs)
     string(TOUPPER "${config}" upper)
     set(flags "${CMAKE_CXX_FLAGS}")
@@ -40,9 +42,12 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
       COMMAND ${CMAKE_CXX_COMPILER} ${flag_list}
               -fno-fast-math -fno-unsafe-math-optimizations
               "-###" probe.o -o probe
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      OUTPUT_VARIABLE driver_out ERROR_VARIABLE driver_out)
-    if(driver_out MATCHES "crtfastmath")
+      WORKING_DIRECTORY ${probe_dir}
+      RESULT_VARIABLE driver_rc OUTPUT_VARIABLE driver_out ERROR_VARIABLE driver_out)
+    if(NOT driver_rc EQUAL 0)
+      message(WARNING "Could not ask ${CMAKE_CXX_COMPILER} what it links, so the "
+        "link flags are not checked for fast-math start-up code:\n${driver_out}")
+    elseif(driver_out MATCHES "crtfastmath")
       string(STRIP "${flags}" flags)
       set(why
         "The flags \"${flags}\" make ${CMAKE_CXX_COMPILER_ID} link crtfastmath.o, "
