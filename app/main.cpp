@@ -16,6 +16,19 @@ void check_written(bool written, int &write_errno)
         write_errno = errno != 0 ? errno : EIO;
 }
 
+// Whether the read stopped because standard input could not be read, rather
+// than at its end. glibc inlines ferror_unlocked into a test of the stream's
+// flags when optimising, where a call of ferror would cost a symbol lookup at
+// every start; the program has one thread, so the lock is not needed.
+bool read_failed()
+{
+#ifdef __GLIBC__
+    return ferror_unlocked(stdin) != 0;
+#else
+    return std::ferror(stdin) != 0;
+#endif
+}
+
 } // namespace
 
 int main()
@@ -34,12 +47,11 @@ int main()
     // missing or malformed keeps its starting value. An input that could not
     // be read at all is another matter: a directory, a closed descriptor or a
     // terminal that hung up would otherwise get the answer for the starting
-    // values, to a question nobody asked. errno is cleared first so that the
-    // reason given is the read's own; a number out of range leaves ERANGE in
-    // it without setting the stream's error indicator, and is not an error.
-    errno = 0;
+    // values, to a question nobody asked. The failed read set errno, which
+    // then gives the reason. A number out of range leaves ERANGE there too,
+    // without setting the stream's error indicator: that is not an error.
     [[maybe_unused]] const int converted = std::scanf("%lf%lf%lf", &a, &b, &c);
-    const int read_errno = std::ferror(stdin) ? (errno != 0 ? errno : EIO) : 0;
+    const int read_errno = read_failed() ? (errno != 0 ? errno : EIO) : 0;
 
     if (read_errno == 0) {
         const int count = solve_quadratic(a, b, c, x1, x2);
