@@ -1,0 +1,84 @@
+# SPDX-License-Identifier: MIT
+
+# Packages: cpack -G DEB or -G TGZ in the build directory.
+#
+# The .deb holds the program, the compressed manual page, and the copyright
+# file and changelog that Debian asks for; the .tar.gz holds the program,
+# the manual page, the changelog and the licence. Both are reproducible: see
+# cpack_project_config.cmake.
+
+set(QUADRATIC_MAINTAINER
+  "quadratic developers <maintainers@users.noreply.c-seed-055abda7.example>"
+  CACHE STRING "Maintainer field of the packages")
+
+# Debian's machine-readable copyright file, made from LICENSE so that the
+# licence is written in one place. Debian calls the MIT licence Expat.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE licence_lines)
+set(copyright_holders "")
+set(licence_text "")
+set(in_text OFF)
+foreach(line IN LISTS licence_lines)
+  if(line MATCHES "^Copyright \\(c\\) (.+)$")
+    set(copyright_holders "${CMAKE_MATCH_1}")
+    set(in_text ON)
+  elseif(in_text)
+    if(line STREQUAL "")
+      string(APPEND licence_text " .\n")
+    else()
+      string(APPEND licence_text " ${line}\n")
+    endif()
+  endif()
+endforeach()
+string(REGEX REPLACE "^ \\.\n" "" licence_text "${licence_text}")
+if(NOT copyright_holders OR NOT licence_text)
+  message(FATAL_ERROR "LICENSE has no \"Copyright (c) ...\" line followed by the licence")
+endif()
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/debian/copyright CONTENT
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: quadratic
+
+Files: *
+Copyright: ${copyright_holders}
+License: Expat
+${licence_text}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+# Only the .deb takes it; other installs have LICENSE itself.
+install(FILES ${PROJECT_BINARY_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  COMPONENT debian EXCLUDE_FROM_ALL)
+
+set(CPACK_PACKAGE_NAME quadratic)
+set(CPACK_PACKAGE_CONTACT "${QUADRATIC_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "solve one quadratic equation from the console")
+set(CPACK_PACKAGE_DESCRIPTION
+"quadratic asks for the coefficients a, b and c of a*x^2 + b*x + c = 0 in
+Georgian written in Latin letters, reads them from standard input, and says
+whether the equation has no real root, one root or two, followed by the
+roots. It computes in IEEE double precision with the textbook formula, so
+its results are the same to the last bit on every build. It starts fast
+enough to be run thousands of times from a script.")
+set(CPACK_GENERATOR DEB TGZ)
+set(CPACK_STRIP_FILES ON)
+# Directories get the same mode whatever the umask of the build.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/compress_docs.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_project_config.cmake)
+# Read by cpack_project_config.cmake.
+set(CPACK_QUADRATIC_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_QUADRATIC_BINARY_DIR ${PROJECT_BINARY_DIR})
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# The source package holds the tracked sources only: no build trees, no
+# repository metadata.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES
+  "/\\\\.git/" "/build/" "/build-[^/]*/" "/__pycache__/" "~$" "\\\\.sw[op]$")
+file(RELATIVE_PATH binary_in_source ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+if(NOT binary_in_source MATCHES "^\\.\\./" AND NOT binary_in_source STREQUAL "")
+  list(APPEND CPACK_SOURCE_IGNORE_FILES "^${PROJECT_BINARY_DIR}/")
+endif()
+
+include(CPack)
