@@ -4,21 +4,21 @@
 
 # What each package holds: the .deb takes Debian's copyright file in place
 # of LICENSE, which Debian keeps out of its documentation directories.
-if(CPACK_INSTALL_CMAKE_PROJECTS) # not for the source package
+if(CPACK_INSTALL_CMAKE_PROJECTS) # empty for the source package
   if(CPACK_GENERATOR STREQUAL "DEB")
     set(components program debian)
   else()
     set(components program licence)
   endif()
+  # CMake's default is one entry: build directory, project, ALL, /.
+  list(GET CPACK_INSTALL_CMAKE_PROJECTS 0 1 build_and_project)
   set(CPACK_INSTALL_CMAKE_PROJECTS "")
   foreach(component IN LISTS components)
-    list(APPEND CPACK_INSTALL_CMAKE_PROJECTS ${CPACK_QUADRATIC_BINARY_DIR} quadratic ${component} /)
+    list(APPEND CPACK_INSTALL_CMAKE_PROJECTS ${build_and_project} ${component} /)
   endforeach()
-endif()
-
-# The source package holds what git tracks: whatever else lies in a checkout
-# (build trees, editor files, work not yet added) is left out.
-if(NOT CPACK_INSTALL_CMAKE_PROJECTS)
+else()
+  # The source package holds what git tracks: whatever else lies in a
+  # checkout (build trees, editor files, work not yet added) is left out.
   execute_process(
     COMMAND git -C ${CPACK_QUADRATIC_SOURCE_DIR} ls-files --others --directory
     RESULT_VARIABLE git_rc OUTPUT_VARIABLE untracked ERROR_QUIET)

@@ -14,8 +14,8 @@
 
 add_library(quadratic_default_fp_env INTERFACE)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-  target_link_options(quadratic_default_fp_env INTERFACE
-    -fno-fast-math -fno-unsafe-math-optimizations)
+  set(keep_default_fp_env -fno-fast-math -fno-unsafe-math-optimizations)
+  target_link_options(quadratic_default_fp_env INTERFACE ${keep_default_fp_env})
 
   # Ask the driver, without running anything, what it would link with each
   # configuration's flags. Clang wants its input to exist, even for that.
@@ -28,20 +28,13 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   set(probe_dir ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/quadratic_fp_probe)
   file(WRITE ${probe_dir}/probe.o "")
   foreach(config IN LISTS configs)
+    # In the order of the link line; without a build type, the _ variables
+    # are empty.
     string(TOUPPER "${config}" upper)
-    set(flags "${CMAKE_CXX_FLAGS}")
-    if(config)
-      string(APPEND flags " ${CMAKE_CXX_FLAGS_${upper}}")
-    endif()
-    string(APPEND flags " ${CMAKE_EXE_LINKER_FLAGS}")
-    if(config)
-      string(APPEND flags " ${CMAKE_EXE_LINKER_FLAGS_${upper}}")
-    endif()
+    set(flags "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${upper}} ${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${upper}}")
     separate_arguments(flag_list NATIVE_COMMAND "${flags}")
     execute_process(
-      COMMAND ${CMAKE_CXX_COMPILER} ${flag_list}
-              -fno-fast-math -fno-unsafe-math-optimizations
-              "-###" probe.o -o probe
+      COMMAND ${CMAKE_CXX_COMPILER} ${flag_list} ${keep_default_fp_env} "-###" probe.o -o probe
       WORKING_DIRECTORY ${probe_dir}
       RESULT_VARIABLE driver_rc OUTPUT_VARIABLE driver_out ERROR_VARIABLE driver_out)
     if(NOT driver_rc EQUAL 0)

@@ -65,14 +65,15 @@ set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/compress_docs.cmake)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_project_config.cmake)
 # Read by cpack_project_config.cmake.
 set(CPACK_QUADRATIC_SOURCE_DIR ${PROJECT_SOURCE_DIR})
-set(CPACK_QUADRATIC_BINARY_DIR ${PROJECT_BINARY_DIR})
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 # The source package holds the tracked sources only: no build trees, no
-# repository metadata.
+# repository metadata. In a git checkout, cpack_project_config.cmake also
+# leaves out every other file that git does not track; these patterns serve
+# outside one.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES
   "/\\\\.git/" "/build/" "/build-[^/]*/" "/__pycache__/" "~$" "\\\\.sw[op]$")

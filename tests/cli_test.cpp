@@ -250,14 +250,7 @@ public:
         return status;
     }
 
-    std::string err()
-    {
-        std::string s;
-        std::rewind(err_);
-        for (int ch; (ch = std::fgetc(err_)) != EOF;)
-            s += static_cast<char>(ch);
-        return s;
-    }
+    std::string err() { return slurp(err_); }
 
 private:
     static void close_fd(int &fd)

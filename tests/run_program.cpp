@@ -17,8 +17,6 @@
 
 extern char **environ;
 
-namespace {
-
 std::string slurp(std::FILE *f)
 {
     std::string s;
@@ -28,6 +26,8 @@ std::string slurp(std::FILE *f)
         s.append(buf, n);
     return s;
 }
+
+namespace {
 
 int decode(int st)
 {

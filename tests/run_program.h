@@ -9,6 +9,7 @@
 
 #include <spawn.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -50,3 +51,6 @@ int spawn_program(posix_spawn_file_actions_t &fa, std::vector<std::string> args,
 
 // Waits for the process and returns its exit status, or 128 + its signal.
 int wait_for(pid_t pid);
+
+// All that a file holds, read from its start.
+std::string slurp(std::FILE *f);
