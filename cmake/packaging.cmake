@@ -1,50 +1,54 @@
 # SPDX-License-Identifier: MIT
 
-# Packages: cpack -G DEB or -G TGZ in the build directory.
+# Packages: cpack -G DEB or -G TGZ in the build directory, cpack -G ZIP in a
+# Windows build.
 #
 # The .deb holds the program, the compressed manual page, and the copyright
 # file and changelog that Debian asks for; the .tar.gz holds the program,
 # the manual page, the changelog and the licence. Both are reproducible: see
-# cpack_project_config.cmake.
+# cpack_project_config.cmake. The Windows zip holds quadratic.exe, the
+# README and the licence.
 
 set(QUADRATIC_MAINTAINER
   "quadratic developers <maintainers@users.noreply.c-seed-055abda7.example>"
   CACHE STRING "Maintainer field of the packages")
 
-# Debian's machine-readable copyright file, made from LICENSE so that the
-# licence is written in one place. Debian calls the MIT licence Expat.
-file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE licence_lines)
-set(copyright_holders "")
-set(licence_text "")
-set(in_text OFF)
-foreach(line IN LISTS licence_lines)
-  if(line MATCHES "^Copyright \\(c\\) (.+)$")
-    set(copyright_holders "${CMAKE_MATCH_1}")
-    set(in_text ON)
-  elseif(in_text)
-    if(line STREQUAL "")
-      string(APPEND licence_text " .\n")
-    else()
-      string(APPEND licence_text " ${line}\n")
+if(NOT WIN32)
+  # Debian's machine-readable copyright file, made from LICENSE so that the
+  # licence is written in one place. Debian calls the MIT licence Expat.
+  file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE licence_lines)
+  set(copyright_holders "")
+  set(licence_text "")
+  set(in_text OFF)
+  foreach(line IN LISTS licence_lines)
+    if(line MATCHES "^Copyright \\(c\\) (.+)$")
+      set(copyright_holders "${CMAKE_MATCH_1}")
+      set(in_text ON)
+    elseif(in_text)
+      if(line STREQUAL "")
+        string(APPEND licence_text " .\n")
+      else()
+        string(APPEND licence_text " ${line}\n")
+      endif()
     endif()
+  endforeach()
+  string(REGEX REPLACE "^ \\.\n" "" licence_text "${licence_text}")
+  if(NOT copyright_holders OR NOT licence_text)
+    message(FATAL_ERROR "LICENSE has no \"Copyright (c) ...\" line followed by the licence")
   endif()
-endforeach()
-string(REGEX REPLACE "^ \\.\n" "" licence_text "${licence_text}")
-if(NOT copyright_holders OR NOT licence_text)
-  message(FATAL_ERROR "LICENSE has no \"Copyright (c) ...\" line followed by the licence")
-endif()
-file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/debian/copyright CONTENT
-"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/debian/copyright CONTENT
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: quadratic
 
 Files: *
 Copyright: ${copyright_holders}
 License: Expat
 ${licence_text}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
-# Only the .deb takes it; other installs have LICENSE itself.
-install(FILES ${PROJECT_BINARY_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
-  COMPONENT debian EXCLUDE_FROM_ALL)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+  # Only the .deb takes it; other installs have LICENSE itself.
+  install(FILES ${PROJECT_BINARY_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
+    COMPONENT debian EXCLUDE_FROM_ALL)
+endif()
 
 set(CPACK_PACKAGE_NAME quadratic)
 set(CPACK_PACKAGE_CONTACT "${QUADRATIC_MAINTAINER}")
@@ -56,7 +60,11 @@ whether the equation has no real root, one root or two, followed by the
 roots. It computes in IEEE double precision with the textbook formula, so
 its results are the same to the last bit on every build. It starts fast
 enough to be run thousands of times from a script.")
-set(CPACK_GENERATOR DEB TGZ)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(CPACK_GENERATOR DEB TGZ)
+endif()
 set(CPACK_STRIP_FILES ON)
 # Directories get the same mode whatever the umask of the build.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
