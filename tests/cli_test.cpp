@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 
 // Runs the built program with a given standard input and compares what it
-// writes, byte for byte, and its exit status.
+// writes, byte for byte, and its exit status. Standard input and output that
+// fail in the ways of a Unix system are tried on Unix only.
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -26,8 +29,10 @@ std::string roots(const std::string &x1, const std::string &x2)
     return "x1=" + x1 + ":\n x2=" + x2 + "\n";
 }
 
-// How printf shows the NaN that 0/0 makes: x86 sets its sign bit.
-#if defined(__x86_64__) || defined(__i386__)
+// How printf shows the NaN that 0/0 makes: x86 sets its sign bit, and glibc
+// prints it; the other CPUs make a positive NaN, and mingw-w64's printf
+// prints no sign for any NaN.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32)
 const std::string kMadeNan = "-nan";
 #else
 const std::string kMadeNan = "nan";
@@ -85,7 +90,7 @@ class Dialogues : public testing::TestWithParam<Dialogue> {};
 TEST_P(Dialogues, PrintPromptThenReport)
 {
     const Result r = run_program(GetParam().input);
-    EXPECT_EQ(r.out, kPrompt + GetParam().report);
+    EXPECT_EQ(r.out, platform_text(kPrompt + GetParam().report));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }
@@ -98,10 +103,12 @@ INSTANTIATE_TEST_SUITE_P(Cli, Dialogues, testing::ValuesIn(kDialogues),
 TEST(Cli, IgnoresArguments)
 {
     const Result r = run_program("1 -3 2\n", Stdin::Given, Stdout::Captured, {"--help", "-v", "5"});
-    EXPECT_EQ(r.out, kPrompt + kTwoRoots + roots("1", "2"));
+    EXPECT_EQ(r.out, platform_text(kPrompt + kTwoRoots + roots("1", "2")));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }
+
+#ifndef _WIN32
 
 // Input that cannot be read at all is reported instead of answered: the
 // prompt, then one line with the system's reason, and status 1.
@@ -293,5 +300,6 @@ TEST(Cli, WriteErrorAfterAnOutOfRangeNumber)
     EXPECT_EQ(program.wait(), 1);
     EXPECT_EQ(program.err(), std::string("quadratic: write error: ") + std::strerror(EPIPE) + "\n");
 }
+#endif
 
 } // namespace

@@ -5,10 +5,11 @@
 // from the pieces that the number reader reacts to, mixed with noise.
 //
 // Reproducible: the seed is fixed, and QUADRATIC_PROPERTY_SEED (a number)
-// and QUADRATIC_PROPERTY_RUNS change it and the number of runs. A seed gives
-// the same inputs wherever the C++ library is the same (the standard leaves
-// the distributions' algorithms to it). A failure prints the seed, the run
-// and the input.
+// and QUADRATIC_PROPERTY_RUNS change it and the number of runs (2000, or
+// 500 under an emulator). A seed gives the same inputs wherever the C++
+// library is the same (the standard leaves the distributions' algorithms to
+// it). A failure prints the seed, the run and the input. On Windows the
+// output's lines must end in CR LF.
 
 #include <cctype>
 #include <cerrno>
@@ -22,6 +23,10 @@
 #include <gtest/gtest.h>
 
 #include "run_program.h"
+
+#ifndef QUADRATIC_PROPERTY_DEFAULT_RUNS
+#define QUADRATIC_PROPERTY_DEFAULT_RUNS 2000
+#endif
 
 namespace {
 
@@ -160,9 +165,22 @@ bool is_g_output(const std::string &s)
     return s == again;
 }
 
-// Empty when the output has the right shape; else what is wrong with it.
-std::string shape_error(const std::string &out)
+// The text with each CR LF as LF.
+std::string lf_text(const std::string &s)
 {
+    std::string lf;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (s[i] != '\r' || i + 1 == s.size() || s[i + 1] != '\n')
+            lf += s[i];
+    return lf;
+}
+
+// Empty when the output has the right shape; else what is wrong with it.
+std::string shape_error(const std::string &text)
+{
+    const std::string out = lf_text(text);
+    if (platform_text(out) != text)
+        return "line ends other than a text stream's";
     if (out.compare(0, kPrompt.size(), kPrompt) != 0)
         return "no prompt first";
     const std::string report = out.substr(kPrompt.size());
@@ -207,7 +225,7 @@ TEST(Property, AnyInputGivesPromptAndOneReport)
 {
     std::uint64_t seed = 0, runs = 0;
     ASSERT_TRUE(env_number("QUADRATIC_PROPERTY_SEED", 20261221, false, seed));
-    ASSERT_TRUE(env_number("QUADRATIC_PROPERTY_RUNS", 2000, true, runs));
+    ASSERT_TRUE(env_number("QUADRATIC_PROPERTY_RUNS", QUADRATIC_PROPERTY_DEFAULT_RUNS, true, runs));
     Generator gen(seed);
     int failures = 0;
     for (std::uint64_t i = 0; i < runs && failures < 5; ++i) {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -87,7 +88,9 @@ int spawn_program(posix_spawn_file_actions_t &fa, std::vector<std::string> args,
         posix_spawnattr_setsigdefault(&attr, &set);
         posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
     }
-    args.insert(args.begin(), QUADRATIC_EXE);
+    // The emulator's command, if any, then the program's path.
+    static const char *const command[] = {QUADRATIC_COMMAND};
+    args.insert(args.begin(), std::begin(command), std::end(command));
     std::vector<char *> argv;
     for (auto &s : args)
         argv.push_back(s.data());

@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: MIT
+
+#include "run_program.h"
+
+#include <windows.h>
+
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A temporary file that a child process can inherit as a standard handle,
+// deleted when the last handle to it is closed.
+class TempFile {
+public:
+    TempFile()
+    {
+        wchar_t dir[MAX_PATH + 1], name[MAX_PATH + 1];
+        if (GetTempPathW(MAX_PATH + 1, dir) == 0 || GetTempFileNameW(dir, L"qdr", 0, name) == 0)
+            return;
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        handle_ = CreateFileW(name, GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                              nullptr);
+    }
+    ~TempFile()
+    {
+        if (ok())
+            CloseHandle(handle_);
+    }
+    TempFile(const TempFile &) = delete;
+    TempFile &operator=(const TempFile &) = delete;
+
+    bool ok() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE handle() const { return handle_; }
+
+    bool write(const std::string &s)
+    {
+        DWORD n = 0;
+        return s.empty() ||
+               (WriteFile(handle_, s.data(), static_cast<DWORD>(s.size()), &n, nullptr) &&
+                n == s.size());
+    }
+
+    void rewind() { SetFilePointer(handle_, 0, nullptr, FILE_BEGIN); }
+
+    std::string slurp()
+    {
+        rewind();
+        std::string s;
+        char buf[4096];
+        DWORD n = 0;
+        while (ReadFile(handle_, buf, sizeof buf, &n, nullptr) && n > 0)
+            s.append(buf, n);
+        return s;
+    }
+
+private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// One argument as the C runtime's command-line parser reads it back.
+std::string quoted(const std::string &arg)
+{
+    std::string q = "\"";
+    std::size_t backslashes = 0;
+    for (const char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes before a quote are escaped, and so is the quote.
+        q.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        q += c;
+    }
+    q.append(2 * backslashes, '\\');
+    return q + "\"";
+}
+
+std::wstring widened(const std::string &utf8)
+{
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                      nullptr, 0);
+    std::wstring w(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
+    return w;
+}
+
+} // namespace
+
+Result run_program(const std::string &input, Stdin in_mode, Stdout out_mode,
+                   std::vector<std::string> args, int timeout_ms)
+{
+    Result r{-1, false, "", ""};
+    if (in_mode != Stdin::Given || out_mode != Stdout::Captured) {
+        ADD_FAILURE() << "only given input and captured output are available on Windows";
+        return r;
+    }
+    TempFile in, out, err;
+    EXPECT_TRUE(in.ok() && out.ok() && err.ok()) << "no temporary file: " << GetLastError();
+    if (!in.ok() || !out.ok() || !err.ok())
+        return r;
+    EXPECT_TRUE(in.write(input));
+    in.rewind();
+
+    // Under Wine the path may be the build's Unix path: it names the same
+    // file on the drive that holds the working directory.
+    static const char *const command[] = {QUADRATIC_COMMAND};
+    std::string utf8;
+    for (const char *arg : command)
+        utf8 += (utf8.empty() ? "" : " ") + quoted(arg);
+    for (const std::string &arg : args)
+        utf8 += " " + quoted(arg);
+    std::wstring line = widened(utf8);
+
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = in.handle();
+    si.hStdOutput = out.handle();
+    si.hStdError = err.handle();
+    PROCESS_INFORMATION pi{};
+    const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &si, &pi);
+    EXPECT_TRUE(started) << "could not start the program: error " << GetLastError();
+    if (!started)
+        return r;
+    CloseHandle(pi.hThread);
+    if (WaitForSingleObject(pi.hProcess, static_cast<DWORD>(timeout_ms)) != WAIT_OBJECT_0) {
+        TerminateProcess(pi.hProcess, 255);
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        r.timed_out = true;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    r.status = static_cast<int>(code);
+    r.out = out.slurp();
+    r.err = err.slurp();
+    return r;
+}
