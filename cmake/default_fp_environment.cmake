@@ -33,8 +33,12 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     string(TOUPPER "${config}" upper)
     set(flags "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${upper}} ${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${upper}}")
     separate_arguments(flag_list NATIVE_COMMAND "${flags}")
+    # With the arguments that a toolchain file gave the compiler: those of
+    # another C library choose other start-up files.
+    separate_arguments(compiler_args NATIVE_COMMAND "${CMAKE_CXX_COMPILER_ARG1}")
     execute_process(
-      COMMAND ${CMAKE_CXX_COMPILER} ${flag_list} ${keep_default_fp_env} "-###" probe.o -o probe
+      COMMAND ${CMAKE_CXX_COMPILER} ${compiler_args} ${flag_list} ${keep_default_fp_env}
+        "-###" probe.o -o probe
       WORKING_DIRECTORY ${probe_dir}
       RESULT_VARIABLE driver_rc OUTPUT_VARIABLE driver_out ERROR_VARIABLE driver_out)
     if(NOT driver_rc EQUAL 0)
