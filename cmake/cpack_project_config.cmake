@@ -3,12 +3,15 @@
 # Read by cpack for each package it makes.
 
 # What each package holds: the .deb takes Debian's copyright file in place
-# of LICENSE, which Debian keeps out of its documentation directories.
+# of LICENSE, which Debian keeps out of its documentation directories, and
+# leaves the README to the package's description; a tarball, which may be
+# all that a user of another system has, takes both. (The Windows build's
+# README and licence belong to its program.)
 if(CPACK_INSTALL_CMAKE_PROJECTS) # empty for the source package
   if(CPACK_GENERATOR STREQUAL "DEB")
     set(components program debian)
   else()
-    set(components program licence)
+    set(components program licence readme)
   endif()
   # CMake's default is one entry: build directory, project, ALL, /.
   list(GET CPACK_INSTALL_CMAKE_PROJECTS 0 1 build_and_project)

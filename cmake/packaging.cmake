@@ -5,9 +5,10 @@
 #
 # The .deb holds the program, the compressed manual page, and the copyright
 # file and changelog that Debian asks for; the .tar.gz holds the program,
-# the manual page, the changelog and the licence. Both are reproducible: see
-# cpack_project_config.cmake. The Windows zip holds quadratic.exe, the
-# README and the licence.
+# the manual page, the changelog, the README and the licence. Both are
+# reproducible: see cpack_project_config.cmake. A musl build makes the
+# .tar.gz alone, named for the CPU and musl. The Windows zip holds
+# quadratic.exe, the README and the licence.
 
 set(QUADRATIC_MAINTAINER
   "quadratic developers <maintainers@users.noreply.c-seed-055abda7.example>"
@@ -62,6 +63,12 @@ its results are the same to the last bit on every build. It starts fast
 enough to be run thousands of times from a script.")
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
+elseif(QUADRATIC_TARGET_LIBC STREQUAL "musl")
+  # Built against musl, and statically, the program runs on any Linux of its
+  # CPU: a tarball whose name says so, and no .deb.
+  set(CPACK_GENERATOR TGZ)
+  set(CPACK_PACKAGE_FILE_NAME
+    "quadratic-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}-musl")
 else()
   set(CPACK_GENERATOR DEB TGZ)
 endif()
