@@ -2,12 +2,15 @@
 # SPDX-License-Identifier: MIT
 """Start-up cost of quadratic against /bin/true, and its time on large input.
 
-With no PROGRAM, configures and builds the default and the static
-(-DQUADRATIC_STATIC=ON) executables under build-bench/ and measures both.
+With no PROGRAM, configures and builds under build-bench/ the default
+executable, the static one (-DQUADRATIC_STATIC=ON) and, on x86-64, the static
+one against musl (cmake/toolchains/x86_64-linux-musl.cmake), and measures
+them. It also builds the floor: a static program of three instructions that
+only exits, without a C library, which no program can start faster than.
 
 For each program it prints:
-  - wall time per run, over many runs interleaved with /bin/true on the same
-    input, and the ratio of the medians;
+  - wall time per run, over many runs interleaved with /bin/true and the
+    floor on the same input, and the ratios of the medians to both;
   - the instructions that one run executes, counted by valgrind's callgrind
     (deterministic for a given binary, input and environment), and the ratio
     to /bin/true's;
@@ -22,7 +25,6 @@ import os
 import re
 import shutil
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
@@ -33,19 +35,32 @@ TRUE = "/bin/true"
 INPUT = b"1 -3 2\n"
 ANSWER = (b"shemoitanet kv. gant. koeficientebi: a, b, c\n"
           b"D>EPS=1e-07 aqvs 2 fesvi\nx1=1:\n x2=2\n")
-# Ratios to /bin/true that the program is meant to stay within.
-TARGETS = {"dynamic": {"wall": 1.15, "instructions": 1.10},
-           "static": {"instructions": 0.50}}
+# The builds, their CMake options, and the ratios they are meant to stay
+# within: to /bin/true's instructions and wall time, and to the floor's.
+BUILDS = [
+    ("default", [], {"instructions": 1.10, "wall": 1.15}),
+    ("static", ["-DQUADRATIC_STATIC=ON"], {"instructions": 0.50}),
+    ("musl-static", ["-DQUADRATIC_STATIC=ON", "--toolchain",
+                     os.path.join(ROOT, "cmake", "toolchains", "x86_64-linux-musl.cmake")],
+     {"instructions": 0.10, "floor": 1.25}),
+]
+# exit(0) by the system call itself: no C library, no start-up code.
+FLOOR_SOURCE = """\
+        .globl _start
+_start: mov $60, %eax
+        xor %edi, %edi
+        syscall
+"""
 
 
-def ensure_valgrind():
-    if shutil.which("valgrind"):
+def ensure_package(package, present):
+    if present():
         return
-    print("valgrind is missing; installing it from Debian's packages", flush=True)
+    print(f"{package} is missing; installing it from Debian's packages", flush=True)
     sudo = [] if os.geteuid() == 0 else ["sudo"]
     env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
     subprocess.run(sudo + ["apt-get", "update", "-q"], check=True, env=env)
-    subprocess.run(sudo + ["apt-get", "install", "-y", "-q", "valgrind"], check=True, env=env)
+    subprocess.run(sudo + ["apt-get", "install", "-y", "-q", package], check=True, env=env)
 
 
 def build(name, options):
@@ -57,18 +72,15 @@ def build(name, options):
     return os.path.join(build_dir, "quadratic")
 
 
-def is_static(program):
-    """True unless the ELF executable names a dynamic loader (PT_INTERP)."""
-    with open(program, "rb") as f:
-        elf = f.read()
-    if elf[:4] != b"\x7fELF" or elf[4] != 2:
-        sys.exit(f"{program} is not a 64-bit ELF executable")
-    order = "<" if elf[5] == 1 else ">"
-    (phoff,) = struct.unpack_from(order + "Q", elf, 0x20)
-    phentsize, phnum = struct.unpack_from(order + "HH", elf, 0x36)
-    pt_interp = 3
-    return all(struct.unpack_from(order + "I", elf, phoff + i * phentsize)[0] != pt_interp
-               for i in range(phnum))
+def build_floor():
+    build_dir = os.path.join(ROOT, "build-bench", "floor")
+    os.makedirs(build_dir, exist_ok=True)
+    source = os.path.join(build_dir, "floor.s")
+    with open(source, "w") as f:
+        f.write(FLOOR_SOURCE)
+    floor = os.path.join(build_dir, "floor")
+    subprocess.run(["gcc", "-nostdlib", "-static", "-o", floor, source], check=True)
+    return floor
 
 
 def spawn_timed(program, input_path):
@@ -109,7 +121,7 @@ def instructions(program, input_path):
 def verdict(ratio, target):
     if target is None:
         return ""
-    return f"  (target <= {target:.2f}: {'met' if ratio <= target else 'NOT MET'})"
+    return f" (target <= {target:.2f}: {'met' if ratio <= target else 'NOT MET'})"
 
 
 def large_inputs(program, scratch):
@@ -143,39 +155,52 @@ def main():
     parser.add_argument("programs", nargs="*", help="executables to measure")
     args = parser.parse_args()
 
-    ensure_valgrind()
-    programs = [os.path.abspath(p) for p in args.programs] or [
-        build("default", []), build("static", ["-DQUADRATIC_STATIC=ON"])]
+    ensure_package("valgrind", lambda: shutil.which("valgrind"))
+    x86_64 = os.uname().machine == "x86_64"
+    if args.programs:
+        programs = [(os.path.abspath(p), {}) for p in args.programs]
+    else:
+        if x86_64:
+            ensure_package("musl-tools", lambda: shutil.which("musl-gcc"))
+        programs = [(build(name, options), targets) for name, options, targets in BUILDS
+                    if x86_64 or name != "musl-static"]
+    floor = build_floor() if x86_64 else None
 
     with tempfile.TemporaryDirectory() as scratch:
         input_path = os.path.join(scratch, "input")
         with open(input_path, "wb") as f:
             f.write(INPUT)
-        for p in programs:
+        for p, _ in programs:
             with open(input_path, "rb") as stdin:
                 if subprocess.run([p], stdin=stdin, capture_output=True).stdout != ANSWER:
                     sys.exit(f"{p} does not answer 1 -3 2 as expected")
 
         print(f"input {INPUT!r}, environment of {len(os.environ)} variables, "
               f"{args.runs} interleaved runs each")
-        times = wall_times([TRUE] + programs, input_path, args.runs)
-        base_wall = statistics.median(times[TRUE])
-        base_ins = instructions(TRUE, input_path)
-        print(f"{TRUE}: {base_wall / 1000:.0f} us a run (median), "
-              f"{base_ins} instructions")
-        for p in programs:
-            kind = "static" if is_static(p) else "dynamic"
-            target = TARGETS[kind]
+        baselines = [TRUE] + ([floor] if floor else [])
+        times = wall_times(baselines + [p for p, _ in programs], input_path, args.runs)
+        true_wall = statistics.median(times[TRUE])
+        true_ins = instructions(TRUE, input_path)
+        print(f"{TRUE}: {true_wall / 1000:.0f} us a run (median), {true_ins} instructions")
+        floor_wall = None
+        if floor:
+            floor_wall = statistics.median(times[floor])
+            print(f"floor, a static program that only exits: {floor_wall / 1000:.0f} us a run "
+                  f"(median), ratio {floor_wall / true_wall:.3f}")
+        for p, targets in programs:
             wall = statistics.median(times[p])
             ins = instructions(p, input_path)
-            print(f"{os.path.relpath(p, ROOT)} ({kind}):")
-            print(f"  wall time {wall / 1000:.0f} us a run (median; mean "
-                  f"{statistics.mean(times[p]) / 1000:.0f} us), ratio {wall / base_wall:.3f}"
-                  + verdict(wall / base_wall, target.get("wall")))
-            print(f"  instructions {ins}, ratio {ins / base_ins:.3f}"
-                  + verdict(ins / base_ins, target.get("instructions")))
+            print(f"{os.path.relpath(p, ROOT)} ({os.path.getsize(p)} bytes):")
+            line = (f"  wall time {wall / 1000:.0f} us a run (median; mean "
+                    f"{statistics.mean(times[p]) / 1000:.0f} us), ratio {wall / true_wall:.3f}"
+                    + verdict(wall / true_wall, targets.get("wall")))
+            if floor_wall:
+                line += (f", {wall / floor_wall:.3f} to the floor"
+                         + verdict(wall / floor_wall, targets.get("floor")))
+            print(line)
+            print(f"  instructions {ins}, ratio {ins / true_ins:.3f}"
+                  + verdict(ins / true_ins, targets.get("instructions")))
             large_inputs(p, scratch)
-
 
 if __name__ == "__main__":
     main()
