@@ -4,9 +4,8 @@
 
 # What each package holds: the .deb takes Debian's copyright file in place
 # of LICENSE, which Debian keeps out of its documentation directories, and
-# leaves the README to the package's description; a tarball, which may be
-# all that a user of another system has, takes both. (The Windows build's
-# README and licence belong to its program.)
+# leaves the README to the package's description; a tarball or a zip,
+# which may be all that a user of another system has, takes both.
 if(CPACK_INSTALL_CMAKE_PROJECTS) # empty for the source package
   if(CPACK_GENERATOR STREQUAL "DEB")
     set(components program debian)
