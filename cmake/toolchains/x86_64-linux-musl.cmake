@@ -13,7 +13,6 @@
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(QUADRATIC_TARGET_LIBC musl)
 
 find_program(QUADRATIC_MUSL_GCC musl-gcc DOC "Debian's musl-gcc, from musl-tools")
 if(NOT QUADRATIC_MUSL_GCC)
