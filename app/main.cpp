@@ -4,29 +4,81 @@
 #include <cstdio>
 #include <cstring>
 
+#ifndef _WIN32
+#include <termios.h>
+#include <unistd.h>
+#endif
+
 #include "solver/quadratic.h"
 
 namespace {
+
+// The reason for a failure: errno, which the C library sets for every read
+// or write that fails, or EIO should it not have.
+int failure_reason()
+{
+    return errno != 0 ? errno : EIO;
+}
 
 // Keeps the reason for the first failed write to standard output; later
 // failures are usually its consequences.
 void check_written(bool written, int &write_errno)
 {
     if (!written && write_errno == 0)
-        write_errno = errno != 0 ? errno : EIO;
+        write_errno = failure_reason();
 }
 
-// Whether the read stopped because standard input could not be read, rather
-// than at its end. glibc inlines ferror_unlocked into a test of the stream's
-// flags when optimising, where a call of ferror would cost a symbol lookup at
-// every start; the program has one thread, so the lock is not needed.
-bool read_failed()
-{
-#ifdef __GLIBC__
-    return ferror_unlocked(stdin) != 0;
+// The flags of a stream, read without its lock: the program has one thread.
+// glibc inlines these into a test of the flags when optimising, where a call
+// of ferror would cost a symbol lookup at every start. Windows has only the
+// locking forms.
+#ifdef _WIN32
+#define QUADRATIC_FERROR(stream) std::ferror(stream)
+#define QUADRATIC_FEOF(stream) std::feof(stream)
 #else
-    return std::ferror(stdin) != 0;
+#define QUADRATIC_FERROR(stream) ferror_unlocked(stream)
+#define QUADRATIC_FEOF(stream) feof_unlocked(stream)
 #endif
+
+// A terminal that has hung up reads as the end of input, and answers every
+// other request with EIO.
+bool input_hung_up()
+{
+#ifndef _WIN32
+    termios t;
+    if (tcgetattr(STDIN_FILENO, &t) != 0 && errno == EIO)
+        return true;
+#endif
+    return false;
+}
+
+// Why the read of the coefficients stopped if standard input could not be
+// read, or 0 if it stopped at the end of input, at text that is not a number
+// or after the third number. `converted` is what scanf returned.
+//
+// How many numbers were converted does not matter otherwise: a coefficient
+// that is missing or malformed keeps its starting value. An input that could
+// not be read is another matter: it would get the answer for the starting
+// values, to a question nobody asked.
+int read_error(int converted)
+{
+    // A failed read set errno. When it came while looking for the end of a
+    // number too large for a double, the conversion after it left ERANGE
+    // there instead, which no read gives: the read's own reason is lost.
+    // ERANGE from a number converted before the failure is overwritten by
+    // the read's.
+    if (QUADRATIC_FERROR(stdin) != 0)
+        return errno == ERANGE ? EIO : failure_reason();
+    // glibc keeps a number's digits in memory; when that memory cannot be
+    // had, scanf gives up with ENOMEM and sets neither of the stream's flags.
+    const bool ended = QUADRATIC_FEOF(stdin) != 0;
+    if (converted == EOF && !ended)
+        return failure_reason();
+    // Asked only when the input ended before the third number, so that no
+    // other run makes a system call for it.
+    if (converted < 3 && ended && input_hung_up())
+        return EIO;
+    return 0;
 }
 
 } // namespace
@@ -39,24 +91,16 @@ int main()
 
     // Flushed at once: on a pipe standard output is fully buffered, and a
     // program driving this one may wait for the prompt before it answers.
-    check_written(std::puts("shemoitanet kv. gant. koeficientebi: a, b, c") >= 0,
+    check_written(std::puts("shemoitanet kv. gant. koeficientebi: a, b, c") != EOF,
                   write_errno);
     check_written(std::fflush(stdout) == 0, write_errno);
 
-    // How many numbers were converted does not matter: a coefficient that is
-    // missing or malformed keeps its starting value. An input that could not
-    // be read at all is another matter: a directory, a closed descriptor or a
-    // terminal that hung up would otherwise get the answer for the starting
-    // values, to a question nobody asked. The failed read set errno, which
-    // then gives the reason. A number out of range leaves ERANGE there too,
-    // without setting the stream's error indicator: that is not an error.
-    [[maybe_unused]] const int converted = std::scanf("%lf%lf%lf", &a, &b, &c);
-    const int read_errno = read_failed() ? (errno != 0 ? errno : EIO) : 0;
+    const int read_errno = read_error(std::scanf("%lf%lf%lf", &a, &b, &c));
 
     if (read_errno == 0) {
         const int count = solve_quadratic(a, b, c, x1, x2);
         if (count == 0) {
-            check_written(std::puts("D<0 ar aqvs amoxsna") >= 0, write_errno);
+            check_written(std::puts("D<0 ar aqvs amoxsna") != EOF, write_errno);
         } else {
             if (count == 1)
                 check_written(std::printf("D<EPS=%g aqvs 1 fesvi\n", EPS) >= 0, write_errno);

@@ -102,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(Cli, Dialogues, testing::ValuesIn(kDialogues),
 
 TEST(Cli, IgnoresArguments)
 {
-    const Result r = run_program("1 -3 2\n", Stdin::Given, Stdout::Captured, {"--help", "-v", "5"});
+    Conditions conditions;
+    conditions.args = {"--help", "-v", "5"};
+    const Result r = run_program("1 -3 2\n", conditions);
     EXPECT_EQ(r.out, platform_text(kPrompt + kTwoRoots + roots("1", "2")));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -110,65 +112,161 @@ TEST(Cli, IgnoresArguments)
 
 #ifndef _WIN32
 
-// Input that cannot be read at all is reported instead of answered: the
-// prompt, then one line with the system's reason, and status 1.
-struct ReadFault {
+// Standard streams of the kinds a user's may be, healthy or failing. Input
+// that cannot be read and output that cannot be written are reported, each
+// in one line with the system's reason, the read error first, and give
+// status 1; a read error leaves the question unanswered.
+struct Streams {
     const char *name;
-    Stdin in;
-    int error;
+    std::string input;
+    Conditions conditions;
+    std::string out; // what standard output shows, if anything can
+    int read_error;  // the reason reported, or 0
+    int write_error;
 };
 
-std::ostream &operator<<(std::ostream &os, const ReadFault &f)
+std::ostream &operator<<(std::ostream &os, const Streams &k)
 {
-    return os << f.name;
+    return os << k.name;
 }
 
-class ReadFaults : public testing::TestWithParam<ReadFault> {};
-
-TEST_P(ReadFaults, ReportTheReasonAndNoVerdict)
+Conditions streams(Stdin in, Stdout out = Stdout::Captured)
 {
-    const Result r = run_program("", GetParam().in);
-    EXPECT_EQ(r.out, kPrompt);
-    EXPECT_EQ(r.err, std::string("quadratic: read error: ") + std::strerror(GetParam().error) + "\n");
-    EXPECT_EQ(r.status, 1);
+    Conditions s;
+    s.in = in;
+    s.out = out;
+    return s;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, ReadFaults,
-                         testing::Values(ReadFault{"directory", Stdin::Directory, EISDIR},
-                                         ReadFault{"closed", Stdin::Closed, EBADF},
-                                         ReadFault{"write_only", Stdin::WriteOnly, EBADF}),
-                         [](const testing::TestParamInfo<ReadFault> &param) {
+// Every ioctl fails with EIO: standard input, a file, looks like a terminal
+// that has hung up to the program if it asks, and it should ask only when
+// the input ended before the third number.
+Conditions terminal_hung_up_if_asked()
+{
+    Conditions s;
+    s.ioctls_fail = true;
+    return s;
+}
+
+const std::vector<Streams> kStreams = {
+    {"stdin_a_directory", "", streams(Stdin::Directory), kPrompt, EISDIR, 0},
+    {"stdin_closed", "", streams(Stdin::Closed), kPrompt, EBADF, 0},
+    {"stdin_write_only", "", streams(Stdin::WriteOnly), kPrompt, EBADF, 0},
+    // A terminal that has hung up reads as the end of input.
+    {"stdin_a_hung_up_terminal", "", streams(Stdin::HungUpTerminal), kPrompt, EIO, 0},
+    // Ctrl-D at a terminal that is still there ends the input, as the end
+    // of a file does; in the middle of a line, the second one does.
+    {"ctrl_d_at_a_terminal", "2\n\x04", streams(Stdin::Terminal), kPrompt + kNoRoot, 0, 0},
+    {"ctrl_d_twice_in_a_line", "1 4\x04\x04", streams(Stdin::Terminal),
+     kPrompt + kOneRoot + roots("-2", "-2"), 0, 0},
+    {"hang_up_asked_after_two_numbers", "1 4", terminal_hung_up_if_asked(), kPrompt, EIO, 0},
+    {"hang_up_not_asked_after_three_numbers", "1 -3 2", terminal_hung_up_if_asked(),
+     kPrompt + kTwoRoots + roots("1", "2"), 0, 0},
+    {"hang_up_not_asked_at_malformed_input", "1 abc\n", terminal_hung_up_if_asked(),
+     kPrompt + kNoRoot, 0, 0},
+    // The same with output to a terminal that has hung up: the failed
+    // write's errno is still EIO when the read ends, which alone does not
+    // tell a hang-up.
+    {"ctrl_d_twice_in_a_line_and_stdout_hung_up", "1 4\x04\x04",
+     streams(Stdin::Terminal, Stdout::HungUpTerminal), "", 0, EIO},
+    // The read that fails looks for the end of b.
+    {"stdin_reset_after_b", "1 -3", streams(Stdin::ResetSocket), kPrompt, ECONNRESET, 0},
+    // It looks for the end of c, too large for a double: the conversion
+    // after the failed read leaves ERANGE, and the read's own reason is lost.
+    {"stdin_reset_after_c_out_of_range", "1 -3 1e999", streams(Stdin::ResetSocket), kPrompt, EIO, 0},
+    // The blank after c ends it, and the failing read is never made.
+    {"stdin_reset_after_three_numbers", "1 -3 2 ", streams(Stdin::ResetSocket),
+     kPrompt + kTwoRoots + roots("1", "2"), 0, 0},
+
+    {"stdout_full", "1 -3 2\n", streams(Stdin::Given, Stdout::DevFull), "", 0, ENOSPC},
+    {"stdout_closed", "1 -3 2\n", streams(Stdin::Given, Stdout::Closed), "", 0, EBADF},
+    {"stdin_a_directory_and_stdout_full", "", streams(Stdin::Directory, Stdout::DevFull), "",
+     EISDIR, ENOSPC},
+};
+
+class StreamCases : public testing::TestWithParam<Streams> {};
+
+TEST_P(StreamCases, ReportWhatCannotBeReadOrWritten)
+{
+    const Streams &k = GetParam();
+    if ((k.conditions.failing_write > 0 || k.conditions.ioctls_fail) &&
+        !cannot_inject_faults().empty())
+        GTEST_SKIP() << cannot_inject_faults();
+    const Result r = run_program(k.input, k.conditions);
+    std::string err;
+    if (k.read_error != 0)
+        err += "quadratic: read error: " + reason(k.read_error) + "\n";
+    if (k.write_error != 0)
+        err += "quadratic: write error: " + reason(k.write_error) + "\n";
+    EXPECT_EQ(r.out, k.out);
+    EXPECT_EQ(r.err, err);
+    EXPECT_EQ(r.status, err.empty() ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, StreamCases, testing::ValuesIn(kStreams),
+                         [](const testing::TestParamInfo<Streams> &param) {
                              return std::string(param.param.name);
                          });
 
-// Lost output is reported the same way, as a write error.
-TEST(Cli, WriteErrorOnFullDevice)
+// glibc keeps the digits of a number in memory while it reads them; a number
+// too long for the memory the program may have is a read error, whichever
+// coefficient it is. musl reads numbers without keeping their digits.
+struct LongNumber {
+    const char *name;
+    std::string input;
+    bool fits; // in the memory allowed, with any C library
+};
+
+std::ostream &operator<<(std::ostream &os, const LongNumber &k)
 {
-    const Result r = run_program("1 -3 2\n", Stdin::Given, Stdout::DevFull);
-    EXPECT_EQ(r.err, std::string("quadratic: write error: ") + std::strerror(ENOSPC) + "\n");
-    EXPECT_EQ(r.status, 1);
+    return os << k.name;
 }
 
-TEST(Cli, WriteErrorOnClosedStdout)
+constexpr long kMemoryKib = 16 * 1024;
+
+// `whole` with `zeros` zeros after its decimal point: the same number.
+std::string long_number(const char *whole, std::size_t zeros)
 {
-    const Result r = run_program("1 -3 2\n", Stdin::Given, Stdout::Closed);
-    EXPECT_EQ(r.err, std::string("quadratic: write error: ") + std::strerror(EBADF) + "\n");
-    EXPECT_EQ(r.status, 1);
+    return whole + ("." + std::string(zeros, '0'));
 }
 
-TEST(Cli, ReadErrorThenWriteError)
+const std::vector<LongNumber> kLongNumbers = {
+    {"a_too_long", long_number("1", 16 << 20) + " -3 2\n", false},
+    {"b_too_long", "1 " + long_number("-3", 16 << 20) + " 2\n", false},
+    {"c_too_long", "1 -3 " + long_number("2", 16 << 20) + "\n", false},
+    {"a_long_but_within_memory", long_number("1", 1 << 20) + " -3 2\n", true},
+};
+
+class LongNumbers : public testing::TestWithParam<LongNumber> {};
+
+TEST_P(LongNumbers, AnswerOrReportNoMemory)
 {
-    const Result r = run_program("", Stdin::Directory, Stdout::DevFull);
-    EXPECT_EQ(r.err, std::string("quadratic: read error: ") + std::strerror(EISDIR) +
-                         "\nquadratic: write error: " + std::strerror(ENOSPC) + "\n");
-    EXPECT_EQ(r.status, 1);
+    if (!cannot_limit_memory().empty())
+        GTEST_SKIP() << cannot_limit_memory();
+    Conditions conditions;
+    conditions.memory_kib = kMemoryKib;
+    const Result r = run_program(GetParam().input, conditions);
+    if (GetParam().fits || std::string(tested_libc()) == "musl") {
+        EXPECT_EQ(r.out, kPrompt + kTwoRoots + roots("1", "2"));
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+    } else {
+        EXPECT_EQ(r.out, kPrompt);
+        EXPECT_EQ(r.err, "quadratic: read error: " + reason(ENOMEM) + "\n");
+        EXPECT_EQ(r.status, 1);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cli, LongNumbers, testing::ValuesIn(kLongNumbers),
+                         [](const testing::TestParamInfo<LongNumber> &param) {
+                             return std::string(param.param.name);
+                         });
 
 // A reader that has gone away ends the program by SIGPIPE, silently, as it
 // ends other filters.
 TEST(Cli, NobodyReadingEndsItBySigpipe)
 {
-    const Result r = run_program("1 -3 2\n", Stdin::Given, Stdout::BrokenPipe);
+    const Result r = run_program("1 -3 2\n", streams(Stdin::Given, Stdout::BrokenPipe));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 128 + SIGPIPE);
 }
@@ -197,7 +295,9 @@ public:
         posix_spawn_file_actions_adddup2(&fa, to_child[0], 0);
         posix_spawn_file_actions_adddup2(&fa, from_child[1], 1);
         posix_spawn_file_actions_adddup2(&fa, fileno(err_), 2);
-        spawn_error_ = spawn_program(fa, {}, pid_, sigpipe);
+        Conditions conditions;
+        conditions.sigpipe = sigpipe;
+        spawn_error_ = spawn_program(fa, conditions, pid_);
         close(to_child[0]);
         close(from_child[1]);
     }

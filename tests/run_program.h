@@ -39,14 +39,56 @@ inline std::string platform_text(const std::string &lf)
 #endif
 }
 
-// Given: `input` from a file. Closed: no descriptor 0. Directory: a
-// directory opened for reading. WriteOnly: /dev/null opened for writing only.
 // Only Given exists on Windows.
-enum class Stdin { Given, Closed, Directory, WriteOnly };
-// Captured: to a file. DevFull: /dev/full, where every write fails. Closed: no
-// descriptor 1. BrokenPipe: a pipe that nobody reads. Only Captured exists
-// on Windows.
-enum class Stdout { Captured, DevFull, Closed, BrokenPipe };
+enum class Stdin {
+    Given,          // `input`, from a file
+    Closed,         // no descriptor 0
+    Directory,      // a directory opened for reading
+    WriteOnly,      // /dev/null opened for writing only
+    Terminal,       // a pseudo-terminal, `input` typed at it before the start
+    HungUpTerminal, // a pseudo-terminal whose other side was closed
+    ResetSocket,    // a socket that gives `input`, then fails: its peer went
+                    // away without reading what it was sent
+};
+
+// Only Captured exists on Windows.
+enum class Stdout {
+    Captured,   // to a file, so fully buffered
+    Terminal,   // to a pseudo-terminal, so line-buffered; captured raw
+    HungUpTerminal, // to a pseudo-terminal whose other side was closed
+    DevFull,    // /dev/full, where every write fails
+    Closed,     // no descriptor 1
+    BrokenPipe, // a pipe that nobody reads
+};
+
+#ifndef _WIN32
+// What the program does on SIGPIPE: the default, as a shell starts it, or
+// ignore it, as the test process does.
+enum class Sigpipe { Default, Ignored };
+#endif
+
+// How a run is set up besides its input. The fault injections are for
+// Unix only; cannot_inject_faults() and cannot_limit_memory() say where they
+// cannot be used.
+struct Conditions {
+    Stdin in = Stdin::Given;
+    Stdout out = Stdout::Captured;
+    std::vector<std::string> args = {};
+    // Faults that strace plants. The write of the program (a write(2) or
+    // writev(2) call), counted from 1, that fails with `write_error`; 0 for
+    // none.
+    int failing_write = 0;
+    int write_error = 0;
+    // Every ioctl(2) of the program fails with EIO, as on a terminal that
+    // has hung up.
+    bool ioctls_fail = false;
+    // The program's address space limit in KiB (RLIMIT_AS); 0 for none.
+    long memory_kib = 0;
+#ifndef _WIN32
+    Sigpipe sigpipe = Sigpipe::Default;
+#endif
+    int timeout_ms = 10000; // a run that takes longer is killed
+};
 
 struct Result {
     int status;     // the exit status, or 128 + the signal that ended it
@@ -54,24 +96,32 @@ struct Result {
     std::string out, err;
 };
 
-// Runs the program with `input` on standard input (unless closed) and the
-// given arguments after its name. A run that takes longer than `timeout_ms`
-// is killed and reported as timed out.
-Result run_program(const std::string &input, Stdin in_mode = Stdin::Given,
-                   Stdout out_mode = Stdout::Captured, std::vector<std::string> args = {},
-                   int timeout_ms = 10000);
+// Runs the program with `input` on standard input, under the given
+// conditions, with their arguments after its name.
+Result run_program(const std::string &input, const Conditions &conditions = {});
 
 #ifndef _WIN32
-// What the program does on SIGPIPE: the default, as a shell starts it, or
-// ignore it, as the test process does.
-enum class Sigpipe { Default, Ignored };
+// The tested program's C library: glibc, musl, windows or other.
+const char *tested_libc();
+
+// The tested program's words for an error number: its C library's, which
+// for some numbers are not those of the C library the tests are built with.
+std::string reason(int error);
+
+// Why failing_write and ioctls_fail cannot be used (strace was not found
+// when building), or empty.
+std::string cannot_inject_faults();
+
+// Why memory_kib cannot be used, or empty: under an emulator or with
+// AddressSanitizer the program reserves more address space than any limit
+// that would show anything.
+std::string cannot_limit_memory();
 
 // Starts the program with the given file actions, which it then destroys.
 // Returns posix_spawn's result: 0, or the error number. The test process
 // itself ignores SIGPIPE from then on, so that a program that stopped
 // reading cannot end it.
-int spawn_program(posix_spawn_file_actions_t &fa, std::vector<std::string> args, pid_t &pid,
-                  Sigpipe sigpipe = Sigpipe::Default);
+int spawn_program(posix_spawn_file_actions_t &fa, const Conditions &conditions, pid_t &pid);
 
 // Waits for the process and returns its exit status, or 128 + its signal.
 int wait_for(pid_t pid);

@@ -4,15 +4,17 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,41 @@ std::string slurp(std::FILE *f)
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
         s.append(buf, n);
     return s;
+}
+
+const char *tested_libc()
+{
+    return QUADRATIC_TESTED_LIBC;
+}
+
+std::string reason(int error)
+{
+    // musl's texts, where they differ from glibc's, for the errors that the
+    // tests expect.
+    if (std::strcmp(tested_libc(), "musl") == 0 && error == EIO)
+        return "I/O error";
+    return std::strerror(error);
+}
+
+std::string cannot_inject_faults()
+{
+    return *QUADRATIC_STRACE ? "" : "strace was not found when the tests were configured";
+}
+
+std::string cannot_limit_memory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    const bool asan = true;
+#elif defined(__has_feature)
+    const bool asan = __has_feature(address_sanitizer);
+#else
+    const bool asan = false;
+#endif
+    if (asan)
+        return "a program built with AddressSanitizer cannot start with its memory limited";
+    if (QUADRATIC_UNDER_EMULATOR)
+        return "an emulator cannot start with its memory limited";
+    return "";
 }
 
 namespace {
@@ -65,6 +102,90 @@ bool wait_until(pid_t pid, long long deadline_us, int &status)
     }
 }
 
+void close_fd(int &fd)
+{
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
+// A pseudo-terminal: the test keeps the master side, the program gets the
+// other. Raw, its output reaches the master as written, with no CR added.
+struct Pty {
+    int master = -1, slave = -1;
+
+    bool open(bool raw)
+    {
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            return false;
+        const char *name = ptsname(master);
+        slave = name ? ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+        if (slave < 0)
+            return false;
+        termios t;
+        if (raw && (tcgetattr(slave, &t) != 0 || (cfmakeraw(&t), tcsetattr(slave, TCSANOW, &t)) != 0))
+            return false;
+        return true;
+    }
+
+    // What the program wrote, once nothing holds the other side open: the
+    // master then reads the rest, then fails.
+    std::string drain()
+    {
+        std::string s;
+        char buf[4096];
+        for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;)
+            s.append(buf, static_cast<std::size_t>(n));
+        return s;
+    }
+
+    ~Pty()
+    {
+        close_fd(slave);
+        close_fd(master);
+    }
+};
+
+bool write_all(int fd, const std::string &s)
+{
+    return write(fd, s.data(), s.size()) == static_cast<ssize_t>(s.size());
+}
+
+// The emulator's command, if any, then the program's path, under the
+// wrappers that the conditions asks for.
+std::vector<std::string> command(const Conditions &conditions)
+{
+    std::vector<std::string> argv;
+    if (conditions.failing_write > 0 || conditions.ioctls_fail) {
+        // LeakSanitizer cannot work in a process that is being traced.
+        const char *asan = std::getenv("ASAN_OPTIONS");
+        argv = {QUADRATIC_STRACE, "-f", "-qq", "-o", "/dev/null",
+                "-E", std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0"};
+        // glibc writes with write(2), musl with writev(2).
+        std::string traced;
+        if (conditions.failing_write > 0) {
+            traced = "write,writev";
+            argv.insert(argv.end(), {"-e", "inject=write,writev:error=" +
+                                               std::to_string(conditions.write_error) +
+                                               ":when=" + std::to_string(conditions.failing_write)});
+        }
+        if (conditions.ioctls_fail) {
+            traced += traced.empty() ? "ioctl" : ",ioctl";
+            argv.insert(argv.end(), {"-e", "inject=ioctl:error=" + std::to_string(EIO)});
+        }
+        argv.insert(argv.end(), {"-e", "trace=" + traced, "--"});
+    }
+    if (conditions.memory_kib > 0)
+        argv.insert(argv.end(), {"/bin/sh", "-c",
+                                 "ulimit -v " + std::to_string(conditions.memory_kib) + R"( && exec "$@")",
+                                 "sh"});
+    static const char *const program[] = {QUADRATIC_COMMAND};
+    argv.insert(argv.end(), std::begin(program), std::end(program));
+    argv.insert(argv.end(), conditions.args.begin(), conditions.args.end());
+    return argv;
+}
+
 } // namespace
 
 int wait_for(pid_t pid)
@@ -75,22 +196,19 @@ int wait_for(pid_t pid)
     return decode(st);
 }
 
-int spawn_program(posix_spawn_file_actions_t &fa, std::vector<std::string> args, pid_t &pid,
-                  Sigpipe sigpipe)
+int spawn_program(posix_spawn_file_actions_t &fa, const Conditions &conditions, pid_t &pid)
 {
     signal(SIGPIPE, SIG_IGN);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    if (sigpipe == Sigpipe::Default) {
+    if (conditions.sigpipe == Sigpipe::Default) {
         sigset_t set;
         sigemptyset(&set);
         sigaddset(&set, SIGPIPE);
         posix_spawnattr_setsigdefault(&attr, &set);
         posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
     }
-    // The emulator's command, if any, then the program's path.
-    static const char *const command[] = {QUADRATIC_COMMAND};
-    args.insert(args.begin(), std::begin(command), std::end(command));
+    std::vector<std::string> args = command(conditions);
     std::vector<char *> argv;
     for (auto &s : args)
         argv.push_back(s.data());
@@ -101,27 +219,22 @@ int spawn_program(posix_spawn_file_actions_t &fa, std::vector<std::string> args,
     return rc;
 }
 
-Result run_program(const std::string &input, Stdin in_mode, Stdout out_mode,
-                   std::vector<std::string> args, int timeout_ms)
+Result run_program(const std::string &input, const Conditions &conditions)
 {
+    Result r{-1, false, "", ""};
     std::FILE *in = std::tmpfile(), *out = std::tmpfile(), *err = std::tmpfile();
     EXPECT_TRUE(in && out && err);
     if (!in || !out || !err)
-        return {-1, false, "", ""};
+        return r;
     std::fwrite(input.data(), 1, input.size(), in);
     std::fflush(in);
     std::rewind(in);
 
-    // A pipe whose read end is closed before the program starts.
-    int broken[2] = {-1, -1};
-    if (out_mode == Stdout::BrokenPipe) {
-        EXPECT_EQ(pipe(broken), 0);
-        close(broken[0]);
-    }
-
+    Pty in_pty, out_pty;
+    int socket_end = -1, pipe_end = -1;
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    switch (in_mode) {
+    switch (conditions.in) {
     case Stdin::Given:
         posix_spawn_file_actions_adddup2(&fa, fileno(in), 0);
         break;
@@ -134,10 +247,39 @@ Result run_program(const std::string &input, Stdin in_mode, Stdout out_mode,
     case Stdin::WriteOnly:
         posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_WRONLY, 0);
         break;
+    case Stdin::Terminal:
+        EXPECT_TRUE(in_pty.open(false) && write_all(in_pty.master, input)) << std::strerror(errno);
+        posix_spawn_file_actions_adddup2(&fa, in_pty.slave, 0);
+        break;
+    case Stdin::HungUpTerminal:
+        EXPECT_TRUE(in_pty.open(false)) << std::strerror(errno);
+        close_fd(in_pty.master);
+        posix_spawn_file_actions_adddup2(&fa, in_pty.slave, 0);
+        break;
+    case Stdin::ResetSocket: {
+        // Closing a socket with data unread in it resets the connection:
+        // its peer reads what was sent to it, then ECONNRESET.
+        int ends[2] = {-1, -1};
+        EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0) << std::strerror(errno);
+        EXPECT_TRUE(write_all(ends[1], input) && write_all(ends[0], "unread"));
+        close_fd(ends[1]);
+        socket_end = ends[0];
+        posix_spawn_file_actions_adddup2(&fa, socket_end, 0);
+        break;
     }
-    switch (out_mode) {
+    }
+    switch (conditions.out) {
     case Stdout::Captured:
         posix_spawn_file_actions_adddup2(&fa, fileno(out), 1);
+        break;
+    case Stdout::Terminal:
+        EXPECT_TRUE(out_pty.open(true)) << std::strerror(errno);
+        posix_spawn_file_actions_adddup2(&fa, out_pty.slave, 1);
+        break;
+    case Stdout::HungUpTerminal:
+        EXPECT_TRUE(out_pty.open(false)) << std::strerror(errno);
+        close_fd(out_pty.master);
+        posix_spawn_file_actions_adddup2(&fa, out_pty.slave, 1);
         break;
     case Stdout::DevFull:
         posix_spawn_file_actions_addopen(&fa, 1, "/dev/full", O_WRONLY, 0);
@@ -145,18 +287,26 @@ Result run_program(const std::string &input, Stdin in_mode, Stdout out_mode,
     case Stdout::Closed:
         posix_spawn_file_actions_addclose(&fa, 1);
         break;
-    case Stdout::BrokenPipe:
-        posix_spawn_file_actions_adddup2(&fa, broken[1], 1);
+    case Stdout::BrokenPipe: {
+        // A pipe whose read end is closed before the program starts.
+        int ends[2] = {-1, -1};
+        EXPECT_EQ(pipe(ends), 0);
+        close_fd(ends[0]);
+        pipe_end = ends[1];
+        posix_spawn_file_actions_adddup2(&fa, pipe_end, 1);
         break;
+    }
     }
     posix_spawn_file_actions_adddup2(&fa, fileno(err), 2);
 
     pid_t pid;
-    const long long deadline = now_us() + timeout_ms * 1000LL;
-    const int rc = spawn_program(fa, std::move(args), pid);
-    if (broken[1] >= 0)
-        close(broken[1]);
-    Result r{-1, false, "", ""};
+    const long long deadline = now_us() + conditions.timeout_ms * 1000LL;
+    const int rc = spawn_program(fa, conditions, pid);
+    // The program holds its own copies.
+    close_fd(pipe_end);
+    close_fd(socket_end);
+    close_fd(in_pty.slave);
+    close_fd(out_pty.slave);
     EXPECT_EQ(rc, 0) << std::strerror(rc);
     if (rc == 0) {
         if (!wait_until(pid, deadline, r.status)) {
@@ -164,7 +314,7 @@ Result run_program(const std::string &input, Stdin in_mode, Stdout out_mode,
             r.status = wait_for(pid);
             r.timed_out = true;
         }
-        r.out = slurp(out);
+        r.out = conditions.out == Stdout::Terminal ? out_pty.drain() : slurp(out);
         r.err = slurp(err);
     }
     std::fclose(in);

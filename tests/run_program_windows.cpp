@@ -92,11 +92,11 @@ std::wstring widened(const std::string &utf8)
 
 } // namespace
 
-Result run_program(const std::string &input, Stdin in_mode, Stdout out_mode,
-                   std::vector<std::string> args, int timeout_ms)
+Result run_program(const std::string &input, const Conditions &conditions)
 {
     Result r{-1, false, "", ""};
-    if (in_mode != Stdin::Given || out_mode != Stdout::Captured) {
+    if (conditions.in != Stdin::Given || conditions.out != Stdout::Captured || conditions.failing_write != 0 ||
+        conditions.memory_kib != 0) {
         ADD_FAILURE() << "only given input and captured output are available on Windows";
         return r;
     }
@@ -113,7 +113,7 @@ Result run_program(const std::string &input, Stdin in_mode, Stdout out_mode,
     std::string utf8;
     for (const char *arg : command)
         utf8 += (utf8.empty() ? "" : " ") + quoted(arg);
-    for (const std::string &arg : args)
+    for (const std::string &arg : conditions.args)
         utf8 += " " + quoted(arg);
     std::wstring line = widened(utf8);
 
@@ -130,7 +130,7 @@ Result run_program(const std::string &input, Stdin in_mode, Stdout out_mode,
     if (!started)
         return r;
     CloseHandle(pi.hThread);
-    if (WaitForSingleObject(pi.hProcess, static_cast<DWORD>(timeout_ms)) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(pi.hProcess, static_cast<DWORD>(conditions.timeout_ms)) != WAIT_OBJECT_0) {
         TerminateProcess(pi.hProcess, 255);
         WaitForSingleObject(pi.hProcess, INFINITE);
         r.timed_out = true;
