@@ -60,11 +60,16 @@ const std::vector<Dialogue> kDialogues = {
     {"x2_plus_2x_plus_0_99999999", "1 2 0.99999999\n", kOneRoot + roots("-1", "-1")},
     {"x2", "1 0 0\n", kOneRoot + roots("-0", "-0")},
     {"x2_plus_1", "1 0 1\n", kNoRoot},
+    // D is about -4e-8: no root, although the threshold is larger than |D|.
+    {"x2_plus_2x_plus_1_00000001", "1 2 1.00000001\n", kNoRoot},
     {"minus_x2_plus_4", "-1 0 4\n", kTwoRoots + roots("2", "-2")},
     {"discriminant_equal_to_eps", "-2.5e-8 0 1\n", kTwoRoots + roots("6324.56", "-6324.56")},
     // Missing or malformed numbers leave a = 1, b = 2, c = 4 as they were.
     {"no_input", "", kNoRoot},
     {"only_a_given", "2\n", kNoRoot},
+    // -x2 + 2x + 4 and x2 + 4x + 4: the starting values of b and c answer.
+    {"only_a_given_minus_1", "-1\n", kTwoRoots + roots("3.23607", "-1.23607")},
+    {"only_a_and_b_given", "1 4\n", kOneRoot + roots("-2", "-2")},
     {"commas_stop_the_read", "1,2,3\n", kNoRoot},
     {"letters", "abc\n", kNoRoot},
     // Too large for a double: a = inf, and ERANGE, which is not a read error.
@@ -138,6 +143,19 @@ Conditions streams(Stdin in, Stdout out = Stdout::Captured)
     return s;
 }
 
+// The nth write of the program fails, by default with EAGAIN, as a
+// non-blocking output does when it is full for the moment; the writes after
+// it go through.
+Conditions nth_write_fails(int n, Stdout out, Sigpipe sigpipe = Sigpipe::Default,
+                           int error = EAGAIN)
+{
+    Conditions s = streams(Stdin::Given, out);
+    s.failing_write = n;
+    s.write_error = error;
+    s.sigpipe = sigpipe;
+    return s;
+}
+
 // Every ioctl fails with EIO: standard input, a file, looks like a terminal
 // that has hung up to the program if it asks, and it should ask only when
 // the input ended before the third number.
@@ -182,6 +200,27 @@ const std::vector<Streams> kStreams = {
     {"stdout_closed", "1 -3 2\n", streams(Stdin::Given, Stdout::Closed), "", 0, EBADF},
     {"stdin_a_directory_and_stdout_full", "", streams(Stdin::Directory, Stdout::DevFull), "",
      EISDIR, ENOSPC},
+    // To a file, the prompt is written when it is flushed and the report at
+    // the exit.
+    {"prompt_lost_in_a_file", "1 -3 2\n", nth_write_fails(1, Stdout::Captured),
+     kTwoRoots + roots("1", "2"), 0, EAGAIN},
+    {"report_lost_in_a_file", "1 -3 2\n", nth_write_fails(2, Stdout::Captured), kPrompt, 0, EAGAIN},
+    // To a terminal, each line is written as it ends.
+    {"prompt_lost_at_a_terminal", "1 -3 2\n", nth_write_fails(1, Stdout::Terminal),
+     kTwoRoots + roots("1", "2"), 0, EAGAIN},
+    {"no_root_line_lost", "1 0 1\n", nth_write_fails(2, Stdout::Terminal), kPrompt, 0, EAGAIN},
+    {"one_root_header_lost", "1 2 1\n", nth_write_fails(2, Stdout::Terminal),
+     kPrompt + roots("-1", "-1"), 0, EAGAIN},
+    {"two_roots_header_lost", "1 -3 2\n", nth_write_fails(2, Stdout::Terminal),
+     kPrompt + roots("1", "2"), 0, EAGAIN},
+    {"roots_line_lost", "1 -3 2\n", nth_write_fails(3, Stdout::Terminal), kPrompt + kTwoRoots, 0,
+     EAGAIN},
+    {"write_not_permitted", "1 -3 2\n",
+     nth_write_fails(2, Stdout::Captured, Sigpipe::Default, EPERM), kPrompt, 0, EPERM},
+    // The report then fails with EPIPE, a consequence: the first reason is
+    // the one given.
+    {"first_of_two_write_errors", "1 -3 2\n",
+     nth_write_fails(1, Stdout::BrokenPipe, Sigpipe::Ignored), "", 0, EAGAIN},
 };
 
 class StreamCases : public testing::TestWithParam<Streams> {};

@@ -42,6 +42,8 @@ const Case kCases[] = {
     // D = 0x1.5798ee4p-25, about 4e-8: below EPS, so one root.
     {"x2_plus_2x_plus_0_99999999", 1, 2, 0.99999999, 1, -1, -1},
     {"x2_plus_1", 1, 0, 1, 0, kBefore1, kBefore2},
+    // D = -0x1.5798eep-25, about -4e-8: no root, though |D| < EPS.
+    {"x2_plus_2x_plus_1_00000001", 1, 2, 1.00000001, 0, kBefore1, kBefore2},
     {"x2", 1, 0, 0, 1, -0.0, -0.0},
     // a < 0: x1 carries -sqrt(D) and is the larger root.
     {"minus_x2_plus_4", -1, 0, 4, 2, 2, -2},
