@@ -10,10 +10,6 @@
 # .tar.gz alone, named for the CPU and musl. The Windows zip holds
 # quadratic.exe, the README and the licence.
 
-set(QUADRATIC_MAINTAINER
-  "quadratic developers <maintainers@users.noreply.c-seed-055abda7.example>"
-  CACHE STRING "Maintainer field of the packages")
-
 if(NOT WIN32)
   # Debian's machine-readable copyright file, made from LICENSE so that the
   # licence is written in one place. Debian calls the MIT licence Expat.

@@ -17,10 +17,7 @@ set(CMAKE_C_COMPILER ${quadratic_triplet}-gcc)
 # Libraries, headers and packages come from the target's tree alone; the
 # build's tools come from the host.
 set(CMAKE_FIND_ROOT_PATH /usr/${quadratic_triplet})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/find-root.cmake)
 
 # Without qemu-user (Debian's qemu-user) the program still builds; the tests
 # then cannot run, and the build says so.

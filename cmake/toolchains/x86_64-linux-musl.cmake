@@ -43,7 +43,4 @@ set(CMAKE_CXX_COMPILER ${QUADRATIC_MUSL_GCC} ${cxx_includes}
 
 # Nothing of the host's libraries or packages is found for this target.
 set(CMAKE_FIND_ROOT_PATH /usr/lib/x86_64-linux-musl)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/find-root.cmake)

@@ -1,0 +1,159 @@
+# SPDX-License-Identifier: MIT
+
+# How this project's code is compiled and linked: the build type, the
+# language, the warnings, the exact floating-point arithmetic that the
+# results depend on, hardening, and a lean start-up for the program. Only
+# this project's targets get these; a parent project's are not touched.
+
+# An optimised build unless the user asks for another; a parent project's
+# build type is its own to choose.
+get_property(is_multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+if(quadratic_is_top_level AND NOT is_multi_config AND NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
+endif()
+
+# ISO C++17 for every target, the tests too, without the compilers' dialects.
+set(CMAKE_CXX_EXTENSIONS OFF)
+
+# Warnings for this project's own targets only; never -Werror by default.
+add_library(quadratic_warnings INTERFACE)
+target_compile_options(quadratic_warnings INTERFACE
+  $<$<CXX_COMPILER_ID:GNU,Clang,AppleClang>:-Wall;-Wextra;-Wpedantic;-Wconversion;-Wshadow>
+  $<$<CXX_COMPILER_ID:MSVC>:/W4>)
+
+# The solver's results are those of plain binary64 operations, each rounded on
+# its own. Whatever flags the user adds, undo fast-math and forbid contracting
+# a*b + c into a fused multiply-add, which changes the discriminant's last bits
+# and with them some verdicts. These come after CMAKE_CXX_FLAGS, so they win;
+# -ffp-contract=off goes first because Clang warns when -fno-fast-math's own
+# contraction setting is overridden, and -fno-fast-math leaves it off.
+# -fno-math-errno changes no result: the square root is only taken of a
+# discriminant that is not negative, so it never sets errno. Without errno to
+# keep, the compiler emits the square-root instruction instead of calling
+# libm, and the program needs no libm at all.
+#
+# MSVC: /fp:strict, since /fp:precise let older compilers contract too.
+add_library(quadratic_strict_fp INTERFACE)
+target_compile_options(quadratic_strict_fp INTERFACE
+  $<$<CXX_COMPILER_ID:GNU,Clang,AppleClang>:-ffp-contract=off;-fno-fast-math;-fno-math-errno>
+  $<$<CXX_COMPILER_ID:MSVC>:/fp:strict>)
+# 32-bit x86 computes with the x87 unit by default, in 80-bit registers, and
+# rounds twice. SSE2 gives plain binary64 arithmetic, at the price of a CPU
+# that has it (any since the Pentium 4 and Athlon 64).
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND CMAKE_SIZEOF_VOID_P EQUAL 4
+    AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86|x86_64|AMD64)$")
+  target_compile_options(quadratic_strict_fp INTERFACE -msse2 -mfpmath=sse)
+endif()
+
+# With -ffast-math, -funsafe-math-optimizations or -Ofast on the link line,
+# GCC's and Clang's drivers link crtfastmath.o, start-up code that sets
+# flush-to-zero and denormals-are-zero for the whole process. Subnormal
+# numbers, read or computed, then become zeros, and the results differ from
+# those of plain binary64 arithmetic however strictly the solver is compiled.
+#
+# quadratic_default_fp_env carries the link options that keep that code out;
+# every executable of this project links it. They come after CMAKE_CXX_FLAGS
+# and the linker flags on the link line, so they win over what the user set.
+# Nothing undoes -Ofast short of another -O level, which would change the
+# optimisation of a link-time-optimised build, so such flags are refused here.
+
+add_library(quadratic_default_fp_env INTERFACE)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  set(keep_default_fp_env -fno-fast-math -fno-unsafe-math-optimizations)
+  target_link_options(quadratic_default_fp_env INTERFACE ${keep_default_fp_env})
+
+  # Ask the driver, without running anything, what it would link with each
+  # configuration's flags. Clang wants its input to exist, even for that.
+  get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+  if(multi_config)
+    set(configs ${CMAKE_CONFIGURATION_TYPES})
+  else()
+    set(configs "${CMAKE_BUILD_TYPE}")
+  endif()
+  set(probe_dir ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/quadratic_fp_probe)
+  file(WRITE ${probe_dir}/probe.o "")
+  foreach(config IN LISTS configs)
+    # In the order of the link line; without a build type, the _ variables
+    # are empty.
+    string(TOUPPER "${config}" upper)
+    set(flags "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${upper}} ${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${upper}}")
+    separate_arguments(flag_list NATIVE_COMMAND "${flags}")
+    # With the arguments that a toolchain file gave the compiler: those of
+    # another C library choose other start-up files.
+    separate_arguments(compiler_args NATIVE_COMMAND "${CMAKE_CXX_COMPILER_ARG1}")
+    execute_process(
+      COMMAND ${CMAKE_CXX_COMPILER} ${compiler_args} ${flag_list} ${keep_default_fp_env}
+        "-###" probe.o -o probe
+      WORKING_DIRECTORY ${probe_dir}
+      RESULT_VARIABLE driver_rc OUTPUT_VARIABLE driver_out ERROR_VARIABLE driver_out)
+    if(NOT driver_rc EQUAL 0)
+      message(WARNING "Could not ask ${CMAKE_CXX_COMPILER} what it links, so the "
+        "link flags are not checked for fast-math start-up code:\n${driver_out}")
+    elseif(driver_out MATCHES "crtfastmath")
+      string(STRIP "${flags}" flags)
+      set(why
+        "The flags \"${flags}\" make ${CMAKE_CXX_COMPILER_ID} link crtfastmath.o, "
+        "which turns on flush-to-zero for the whole program, so that subnormal "
+        "numbers become zero and the answers change. No later flag keeps it out "
+        "after -Ofast: use -O3 instead of -Ofast in CXXFLAGS and LDFLAGS.")
+      if(quadratic_is_top_level)
+        message(FATAL_ERROR ${why})
+      else()
+        message(WARNING ${why})
+      endif()
+    endif()
+  endforeach()
+endif()
+
+# quadratic_program_settings: what the program itself is built with beyond
+# what its libraries bring, per executable format.
+add_library(quadratic_program_settings INTERFACE)
+if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  # Debian's usual hardening: checked stdio calls and a stack protector.
+  # _FORTIFY_SOURCE works only in an optimised build, and is left to the
+  # user where CXXFLAGS set it. Binding every symbol at start (-z now) is not
+  # Debian's default and is left out: resolving the error paths' functions
+  # too at every start would cost more than the hardening itself, on a
+  # start-up that is this program's main cost, to make read-only a table of
+  # a few libc functions in a program that only reads numbers.
+  target_compile_options(quadratic_program_settings INTERFACE -fstack-protector-strong)
+  if(NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
+    target_compile_definitions(quadratic_program_settings INTERFACE
+      $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+  endif()
+
+  # A run is mostly process start-up, and every shared library the dynamic
+  # loader maps costs more than the whole computation. The program uses only
+  # C stdio, so with --as-needed it loads libc alone, not libstdc++, libm or
+  # libgcc_s, whichever compiler driver links it.
+  target_link_options(quadratic_program_settings INTERFACE LINKER:--as-needed)
+  # The C start-up files refer weakly to hooks for profiling and for
+  # transactional memory that nothing here defines. Resolving them to null
+  # when linking spares the loader a search of every library at each start.
+  # Only some targets' linkers honour it; the others warn that they ignore
+  # it, which --fatal-warnings turns into the check's failure.
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "LINKER:--fatal-warnings,-z,nodynamic-undefined-weak"
+    quadratic_linker_has_nodynamic_weak)
+  if(quadratic_linker_has_nodynamic_weak)
+    target_link_options(quadratic_program_settings INTERFACE LINKER:-z,nodynamic-undefined-weak)
+  endif()
+endif()
+if(MINGW)
+  # Every program of the build, the tests too, must run on Windows from a
+  # bare directory: mingw-w64's C++ and GCC run-time libraries are linked in
+  # statically, so that only DLLs of Windows itself are imported.
+  add_link_options(-static)
+  # The program's printf and scanf are mingw-w64's own, which follow C99 as
+  # glibc does: those of the old msvcrt.dll print 1e-07 as 1e-007 and read
+  # neither inf, nan nor hexadecimal numbers. Without the linker's time stamp
+  # in the executable, two builds give the same bytes.
+  target_compile_definitions(quadratic_program_settings INTERFACE __USE_MINGW_ANSI_STDIO=1)
+  target_link_options(quadratic_program_settings INTERFACE LINKER:--no-insert-timestamp)
+endif()
+# Static linking also drops the dynamic loader's work, for callers that run
+# the program in tight loops. It is not position-independent: the fastest
+# start, at the cost of a fixed load address.
+if(QUADRATIC_STATIC)
+  target_link_options(quadratic_program_settings INTERFACE -static)
+endif()
