@@ -14,13 +14,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "run_program.h"
+#include "table.h"
 
 namespace {
 
@@ -43,11 +43,6 @@ struct Dialogue {
     std::string input;
     std::string report; // what follows the prompt
 };
-
-std::ostream &operator<<(std::ostream &os, const Dialogue &d)
-{
-    return os << d.name;
-}
 
 const std::vector<Dialogue> kDialogues = {
     {"x2_minus_3x_plus_2", "1 -3 2\n", kTwoRoots + roots("1", "2")},
@@ -100,10 +95,7 @@ TEST_P(Dialogues, PrintPromptThenReport)
     EXPECT_EQ(r.status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, Dialogues, testing::ValuesIn(kDialogues),
-                         [](const testing::TestParamInfo<Dialogue> &param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cli, Dialogues, testing::ValuesIn(kDialogues), RowName());
 
 TEST(Cli, IgnoresArguments)
 {
@@ -129,11 +121,6 @@ struct Streams {
     int read_error;  // the reason reported, or 0
     int write_error;
 };
-
-std::ostream &operator<<(std::ostream &os, const Streams &k)
-{
-    return os << k.name;
-}
 
 Conditions streams(Stdin in, Stdout out = Stdout::Captured)
 {
@@ -242,10 +229,7 @@ TEST_P(StreamCases, ReportWhatCannotBeReadOrWritten)
     EXPECT_EQ(r.status, err.empty() ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, StreamCases, testing::ValuesIn(kStreams),
-                         [](const testing::TestParamInfo<Streams> &param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cli, StreamCases, testing::ValuesIn(kStreams), RowName());
 
 // glibc keeps the digits of a number in memory while it reads them; a number
 // too long for the memory the program may have is a read error, whichever
@@ -255,11 +239,6 @@ struct LongNumber {
     std::string input;
     bool fits; // in the memory allowed, with any C library
 };
-
-std::ostream &operator<<(std::ostream &os, const LongNumber &k)
-{
-    return os << k.name;
-}
 
 constexpr long kMemoryKib = 16 * 1024;
 
@@ -296,10 +275,7 @@ TEST_P(LongNumbers, AnswerOrReportNoMemory)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, LongNumbers, testing::ValuesIn(kLongNumbers),
-                         [](const testing::TestParamInfo<LongNumber> &param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cli, LongNumbers, testing::ValuesIn(kLongNumbers), RowName());
 
 // A reader that has gone away ends the program by SIGPIPE, silently, as it
 // ends other filters.

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "solver/quadratic.h"
+#include "table.h"
 
 namespace {
 
@@ -28,11 +28,6 @@ struct Case {
     int count;
     double x1, x2;
 };
-
-std::ostream &operator<<(std::ostream &os, const Case &k)
-{
-    return os << k.name;
-}
 
 const Case kCases[] = {
     {"x2_minus_3x_plus_2", 1, -3, 2, 2, 1, 2},
@@ -125,10 +120,7 @@ TEST_P(SolveQuadratic, CoefficientAlsoPassedAsARoot)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Equations, SolveQuadratic, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case> &param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Equations, SolveQuadratic, testing::ValuesIn(kCases), RowName());
 
 TEST(Eps, IsTheDoubleNearestTenToTheMinusSeven)
 {
