@@ -69,6 +69,9 @@ else()
   set(CPACK_GENERATOR DEB TGZ)
 endif()
 set(CPACK_STRIP_FILES ON)
+# The packages, and cpack's own work, go to the build directory, wherever
+# cpack is run from, unless -B says otherwise.
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
 # Directories get the same mode whatever the umask of the build.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -87,7 +90,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # outside one.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES
-  "/\\\\.git/" "/build/" "/build-[^/]*/" "/__pycache__/" "~$" "\\\\.sw[op]$")
+  "/\\\\.git/" "/build/" "/build-[^/]*/" "/_CPack_Packages/" "/__pycache__/" "~$" "\\\\.sw[op]$")
 file(RELATIVE_PATH binary_in_source ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
 if(NOT binary_in_source MATCHES "^\\.\\./" AND NOT binary_in_source STREQUAL "")
   list(APPEND CPACK_SOURCE_IGNORE_FILES "^${PROJECT_BINARY_DIR}/")
