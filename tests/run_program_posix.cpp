@@ -124,9 +124,12 @@ struct Pty {
         if (slave < 0)
             return false;
         termios t;
-        if (raw && (tcgetattr(slave, &t) != 0 || (cfmakeraw(&t), tcsetattr(slave, TCSANOW, &t)) != 0))
+        if (!raw)
+            return true;
+        if (tcgetattr(slave, &t) != 0)
             return false;
-        return true;
+        cfmakeraw(&t);
+        return tcsetattr(slave, TCSANOW, &t) == 0;
     }
 
     // What the program wrote, once nothing holds the other side open: the
@@ -160,15 +163,16 @@ std::vector<std::string> command(const Conditions &conditions)
     if (conditions.failing_write > 0 || conditions.ioctls_fail) {
         // LeakSanitizer cannot work in a process that is being traced.
         const char *asan = std::getenv("ASAN_OPTIONS");
-        argv = {QUADRATIC_STRACE, "-f", "-qq", "-o", "/dev/null",
-                "-E", std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0"};
+        const std::string asan_options = std::string(asan ? asan : "") + ":detect_leaks=0";
+        argv = {QUADRATIC_STRACE, "-f", "-qq", "-o", "/dev/null"};
+        argv.insert(argv.end(), {"-E", "ASAN_OPTIONS=" + asan_options});
         // glibc writes with write(2), musl with writev(2).
         std::string traced;
         if (conditions.failing_write > 0) {
             traced = "write,writev";
-            argv.insert(argv.end(), {"-e", "inject=write,writev:error=" +
-                                               std::to_string(conditions.write_error) +
-                                               ":when=" + std::to_string(conditions.failing_write)});
+            const std::string error = std::to_string(conditions.write_error);
+            const std::string when = std::to_string(conditions.failing_write);
+            argv.insert(argv.end(), {"-e", "inject=write,writev:error=" + error + ":when=" + when});
         }
         if (conditions.ioctls_fail) {
             traced += traced.empty() ? "ioctl" : ",ioctl";
@@ -176,10 +180,10 @@ std::vector<std::string> command(const Conditions &conditions)
         }
         argv.insert(argv.end(), {"-e", "trace=" + traced, "--"});
     }
-    if (conditions.memory_kib > 0)
-        argv.insert(argv.end(), {"/bin/sh", "-c",
-                                 "ulimit -v " + std::to_string(conditions.memory_kib) + R"( && exec "$@")",
-                                 "sh"});
+    if (conditions.memory_kib > 0) {
+        const std::string limit = "ulimit -v " + std::to_string(conditions.memory_kib);
+        argv.insert(argv.end(), {"/bin/sh", "-c", limit + R"( && exec "$@")", "sh"});
+    }
     static const char *const program[] = {QUADRATIC_COMMAND};
     argv.insert(argv.end(), std::begin(program), std::end(program));
     argv.insert(argv.end(), conditions.args.begin(), conditions.args.end());
