@@ -91,8 +91,7 @@ int main()
 
     // Flushed at once: on a pipe standard output is fully buffered, and a
     // program driving this one may wait for the prompt before it answers.
-    check_written(std::puts("shemoitanet kv. gant. koeficientebi: a, b, c") != EOF,
-                  write_errno);
+    check_written(std::puts("shemoitanet kv. gant. koeficientebi: a, b, c") != EOF, write_errno);
     check_written(std::fflush(stdout) == 0, write_errno);
 
     const int read_errno = read_error(std::scanf("%lf%lf%lf", &a, &b, &c));

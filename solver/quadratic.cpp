@@ -10,8 +10,7 @@
 // rounded on its own. Refuse to build where that is not what the compiler
 // would produce. Contraction into fused multiply-adds has no macro to test;
 // the build turns it off for this file.
-static_assert(std::numeric_limits<double>::is_iec559 &&
-                  std::numeric_limits<double>::digits == 53,
+static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<double>::digits == 53,
               "double must be IEEE 754 binary64");
 #if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD != 0
 #error "double arithmetic must be evaluated in double precision, not wider (FLT_EVAL_METHOD 0)"
@@ -20,8 +19,7 @@ static_assert(std::numeric_limits<double>::is_iec559 &&
 #error "fast-math rearranges the arithmetic and drops infinities and NaN; build without it"
 #endif
 
-int solve_quadratic(const double &a, const double &b, const double &c,
-                    double &x1, double &x2)
+int solve_quadratic(const double &a, const double &b, const double &c, double &x1, double &x2)
 {
     const double D = b * b - (4.0 * a) * c;
     if (D < 0)

@@ -22,7 +22,6 @@ inline constexpr double EPS = 1e-7;
 // floating-point environment: round to nearest, subnormal numbers kept (no
 // flush-to-zero). Every input is read before a root is stored, so x1 or x2
 // may be the same variable as a, b or c.
-int solve_quadratic(const double &a, const double &b, const double &c,
-                    double &x1, double &x2);
+int solve_quadratic(const double &a, const double &b, const double &c, double &x1, double &x2);
 
 #endif

@@ -178,7 +178,8 @@ const std::vector<Streams> kStreams = {
     {"stdin_reset_after_b", "1 -3", streams(Stdin::ResetSocket), kPrompt, ECONNRESET, 0},
     // It looks for the end of c, too large for a double: the conversion
     // after the failed read leaves ERANGE, and the read's own reason is lost.
-    {"stdin_reset_after_c_out_of_range", "1 -3 1e999", streams(Stdin::ResetSocket), kPrompt, EIO, 0},
+    {"stdin_reset_after_c_out_of_range", "1 -3 1e999", streams(Stdin::ResetSocket), kPrompt, EIO,
+     0},
     // The blank after c ends it, and the failing read is never made.
     {"stdin_reset_after_three_numbers", "1 -3 2 ", streams(Stdin::ResetSocket),
      kPrompt + kTwoRoots + roots("1", "2"), 0, 0},

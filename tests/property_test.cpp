@@ -68,7 +68,9 @@ public:
         }
         for (int n = pick(0, 8); n > 0; --n) {
             switch (pick(0, 9)) {
-            case 0: case 1: case 2: s += decimal(); break;
+            case 0:
+            case 1:
+            case 2: s += decimal(); break;
             case 3: s += hexadecimal(); break;
             case 4: s += special(); break;
             case 5: s += noise(pick(1, 4)); break;
@@ -121,10 +123,9 @@ private:
     std::string special()
     {
         static const char *const words[] = {
-            "inf", "INF", "Inf", "infinity", "INFINITY", "infinit", "in", "i",
-            "nan", "NAN", "NaN", "nan()", "nan(123)", "nan(0x1f)", "nan(_a1)",
-            "nan(", "na", "n", "0x", "0x.", "0xp1", ".", "e5", "-", "+", "--1",
-        };
+            "inf", "INF", "Inf",   "infinity", "INFINITY",  "infinit",  "in",   "i",  "nan",
+            "NAN", "NaN", "nan()", "nan(123)", "nan(0x1f)", "nan(_a1)", "nan(", "na", "n",
+            "0x",  "0x.", "0xp1",  ".",        "e5",        "-",        "+",    "--1"};
         return sign() + words[pick(0, static_cast<int>(std::size(words)) - 1)];
     }
 
@@ -237,8 +238,8 @@ TEST(Property, AnyInputGivesPromptAndOneReport)
                                                   : shape_error(r.out);
         if (!what.empty()) {
             ++failures;
-            ADD_FAILURE() << what << "\nseed " << seed << ", run " << i << "\ninput: "
-                          << escaped(input) << "\noutput: " << escaped(r.out);
+            ADD_FAILURE() << what << "\nseed " << seed << ", run " << i
+                          << "\ninput: " << escaped(input) << "\noutput: " << escaped(r.out);
         }
     }
 }

@@ -53,12 +53,12 @@ enum class Stdin {
 
 // Only Captured exists on Windows.
 enum class Stdout {
-    Captured,   // to a file, so fully buffered
-    Terminal,   // to a pseudo-terminal, so line-buffered; captured raw
+    Captured,       // to a file, so fully buffered
+    Terminal,       // to a pseudo-terminal, so line-buffered; captured raw
     HungUpTerminal, // to a pseudo-terminal whose other side was closed
-    DevFull,    // /dev/full, where every write fails
-    Closed,     // no descriptor 1
-    BrokenPipe, // a pipe that nobody reads
+    DevFull,        // /dev/full, where every write fails
+    Closed,         // no descriptor 1
+    BrokenPipe,     // a pipe that nobody reads
 };
 
 #ifndef _WIN32

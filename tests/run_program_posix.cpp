@@ -239,12 +239,8 @@ Result run_program(const std::string &input, const Conditions &conditions)
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     switch (conditions.in) {
-    case Stdin::Given:
-        posix_spawn_file_actions_adddup2(&fa, fileno(in), 0);
-        break;
-    case Stdin::Closed:
-        posix_spawn_file_actions_addclose(&fa, 0);
-        break;
+    case Stdin::Given: posix_spawn_file_actions_adddup2(&fa, fileno(in), 0); break;
+    case Stdin::Closed: posix_spawn_file_actions_addclose(&fa, 0); break;
     case Stdin::Directory:
         posix_spawn_file_actions_addopen(&fa, 0, "/", O_RDONLY | O_DIRECTORY, 0);
         break;
@@ -264,7 +260,8 @@ Result run_program(const std::string &input, const Conditions &conditions)
         // Closing a socket with data unread in it resets the connection:
         // its peer reads what was sent to it, then ECONNRESET.
         int ends[2] = {-1, -1};
-        EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0) << std::strerror(errno);
+        EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0)
+            << std::strerror(errno);
         EXPECT_TRUE(write_all(ends[1], input) && write_all(ends[0], "unread"));
         close_fd(ends[1]);
         socket_end = ends[0];
@@ -273,9 +270,7 @@ Result run_program(const std::string &input, const Conditions &conditions)
     }
     }
     switch (conditions.out) {
-    case Stdout::Captured:
-        posix_spawn_file_actions_adddup2(&fa, fileno(out), 1);
-        break;
+    case Stdout::Captured: posix_spawn_file_actions_adddup2(&fa, fileno(out), 1); break;
     case Stdout::Terminal:
         EXPECT_TRUE(out_pty.open(true)) << std::strerror(errno);
         posix_spawn_file_actions_adddup2(&fa, out_pty.slave, 1);
@@ -285,12 +280,8 @@ Result run_program(const std::string &input, const Conditions &conditions)
         close_fd(out_pty.master);
         posix_spawn_file_actions_adddup2(&fa, out_pty.slave, 1);
         break;
-    case Stdout::DevFull:
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/full", O_WRONLY, 0);
-        break;
-    case Stdout::Closed:
-        posix_spawn_file_actions_addclose(&fa, 1);
-        break;
+    case Stdout::DevFull: posix_spawn_file_actions_addopen(&fa, 1, "/dev/full", O_WRONLY, 0); break;
+    case Stdout::Closed: posix_spawn_file_actions_addclose(&fa, 1); break;
     case Stdout::BrokenPipe: {
         // A pipe whose read end is closed before the program starts.
         int ends[2] = {-1, -1};

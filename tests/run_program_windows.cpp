@@ -83,8 +83,8 @@ std::string quoted(const std::string &arg)
 
 std::wstring widened(const std::string &utf8)
 {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                      nullptr, 0);
+    const int n =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     std::wstring w(static_cast<std::size_t>(n), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
     return w;
@@ -95,8 +95,8 @@ std::wstring widened(const std::string &utf8)
 Result run_program(const std::string &input, const Conditions &conditions)
 {
     Result r{-1, false, "", ""};
-    if (conditions.in != Stdin::Given || conditions.out != Stdout::Captured || conditions.failing_write != 0 ||
-        conditions.memory_kib != 0) {
+    if (conditions.in != Stdin::Given || conditions.out != Stdout::Captured ||
+        conditions.failing_write != 0 || conditions.memory_kib != 0) {
         ADD_FAILURE() << "only given input and captured output are available on Windows";
         return r;
     }
@@ -124,13 +124,14 @@ Result run_program(const std::string &input, const Conditions &conditions)
     si.hStdOutput = out.handle();
     si.hStdError = err.handle();
     PROCESS_INFORMATION pi{};
-    const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &si, &pi);
+    const BOOL started =
+        CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
     EXPECT_TRUE(started) << "could not start the program: error " << GetLastError();
     if (!started)
         return r;
     CloseHandle(pi.hThread);
-    if (WaitForSingleObject(pi.hProcess, static_cast<DWORD>(conditions.timeout_ms)) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(pi.hProcess, static_cast<DWORD>(conditions.timeout_ms)) !=
+        WAIT_OBJECT_0) {
         TerminateProcess(pi.hProcess, 255);
         WaitForSingleObject(pi.hProcess, INFINITE);
         r.timed_out = true;

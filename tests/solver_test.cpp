@@ -60,10 +60,11 @@ const Case kCases[] = {
     // Cases a fused multiply-add would change, whichever product it keeps
     // unrounded; b*b and (4a)*c round to the same double here.
     // 3x2 + 10.2x + 8.67 = 3(x + 1.7)^2: D = 0 here, about -7e-15 with an FMA.
-    {"fma_3x2_plus_10_2x_plus_8_67", 3, 10.2, 8.67, 1, -0x1.b333333333333p+0, -0x1.b333333333333p+0},
+    {"fma_3x2_plus_10_2x_plus_8_67", 3, 10.2, 8.67, 1, -0x1.b333333333333p+0,
+     -0x1.b333333333333p+0},
     // D = 0 here, 1.26e-7 or 2.38e-7 (at least EPS) with an FMA.
-    {"fma_3x2_plus_47857_8x_plus_190864085_07", 3, 47857.8, 190864085.07, 1,
-     -0x1.f284ccccccccdp+12, -0x1.f284ccccccccdp+12},
+    {"fma_3x2_plus_47857_8x_plus_190864085_07", 3, 47857.8, 190864085.07, 1, -0x1.f284ccccccccdp+12,
+     -0x1.f284ccccccccdp+12},
     // D = 0x1.eb851eb851eb0p+1; with an FMA its last bits and x1's differ.
     {"fma_6x2_minus_4_8x_plus_0_8", 6, -4.8, 0.8, 2, 0x1.e4c353ff64304p-3, 0x1.2068c499c08d8p-1},
 };
@@ -81,8 +82,8 @@ testing::AssertionResult same_double(double expected, double actual)
 {
     if (std::isnan(expected) ? std::isnan(actual) : bits(expected) == bits(actual))
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << std::hexfloat << "expected " << expected
-                                       << ", got " << actual;
+    return testing::AssertionFailure()
+           << std::hexfloat << "expected " << expected << ", got " << actual;
 }
 
 class SolveQuadratic : public testing::TestWithParam<Case> {};

@@ -13,8 +13,7 @@
 // types are, so that GoogleTest's printer finds it for them.
 namespace {
 
-template <class Row>
-auto operator<<(std::ostream &os, const Row &row) -> decltype(os << row.name)
+template <class Row> auto operator<<(std::ostream &os, const Row &row) -> decltype(os << row.name)
 {
     return os << row.name;
 }
