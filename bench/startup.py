@@ -118,6 +118,18 @@ def instructions(program, input_path):
     return int(match.group(1))
 
 
+def machine():
+    """The processor, the number of CPUs, the kernel and the compiler."""
+    cpu = "unknown processor"
+    try:
+        with open("/proc/cpuinfo") as f:
+            cpu = next(line.split(":", 1)[1].strip() for line in f if line.startswith("model name"))
+    except (OSError, StopIteration):
+        pass
+    cxx = subprocess.run(["c++", "--version"], capture_output=True, text=True).stdout.split("\n")[0]
+    return f"{cpu}, {os.cpu_count()} CPUs, {os.uname().sysname} {os.uname().release}; {cxx}"
+
+
 def verdict(ratio, target):
     if target is None:
         return ""
@@ -175,6 +187,7 @@ def main():
                 if subprocess.run([p], stdin=stdin, capture_output=True).stdout != ANSWER:
                     sys.exit(f"{p} does not answer 1 -3 2 as expected")
 
+        print(f"machine: {machine()}")
         print(f"input {INPUT!r}, environment of {len(os.environ)} variables, "
               f"{args.runs} interleaved runs each")
         baselines = [TRUE] + ([floor] if floor else [])
