@@ -29,14 +29,17 @@ std::string roots(const std::string &x1, const std::string &x2)
     return "x1=" + x1 + ":\n x2=" + x2 + "\n";
 }
 
-// How printf shows the NaN that 0/0 makes: x86 sets its sign bit, and glibc
-// prints it; the other CPUs make a positive NaN, and mingw-w64's printf
-// prints no sign for any NaN.
-#if (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32)
-const std::string kMadeNan = "-nan";
-#else
-const std::string kMadeNan = "nan";
-#endif
+// The text with each NaN's sign dropped. That sign is not the program's to
+// choose, and it varies: 0/0 is negative on x86 and with ARM's soft-float,
+// positive elsewhere; ARM's multiply-subtract flips the sign of a NaN it is
+// given; WebAssembly leaves it open; and mingw-w64's printf prints none. A
+// NaN compares by being one.
+std::string nan_unsigned(std::string text)
+{
+    for (std::size_t at; (at = text.find("-nan")) != std::string::npos;)
+        text.erase(at, 1);
+    return text;
+}
 
 struct Dialogue {
     const char *name;
@@ -70,8 +73,8 @@ const std::vector<Dialogue> kDialogues = {
     // Too large for a double: a = inf, and ERANGE, which is not a read error.
     {"a_out_of_range", "1e999 -3 2\n", kNoRoot},
     // Infinities and NaN are printed as they come.
-    {"0x2_plus_2x_plus_1", "0 2 1\n", kTwoRoots + roots("-inf", kMadeNan)},
-    {"0x2_plus_0x_plus_5", "0 0 5\n", kOneRoot + roots(kMadeNan, kMadeNan)},
+    {"0x2_plus_2x_plus_1", "0 2 1\n", kTwoRoots + roots("-inf", "nan")},
+    {"0x2_plus_0x_plus_5", "0 0 5\n", kOneRoot + roots("nan", "nan")},
     {"nan_x2_plus_x_plus_1", "nan 1 1\n", kTwoRoots + roots("nan", "nan")},
     {"x2_plus_1e200x_plus_1", "1 1e200 1\n", kTwoRoots + roots("-inf", "inf")},
     // Subnormal numbers stay as they are: flush-to-zero would print -0 twice
@@ -90,7 +93,7 @@ class Dialogues : public testing::TestWithParam<Dialogue> {};
 TEST_P(Dialogues, PrintPromptThenReport)
 {
     const Result r = run_program(GetParam().input);
-    EXPECT_EQ(r.out, platform_text(kPrompt + GetParam().report));
+    EXPECT_EQ(nan_unsigned(r.out), platform_text(kPrompt + GetParam().report));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }
@@ -216,9 +219,8 @@ class StreamCases : public testing::TestWithParam<Streams> {};
 TEST_P(StreamCases, ReportWhatCannotBeReadOrWritten)
 {
     const Streams &k = GetParam();
-    if ((k.conditions.failing_write > 0 || k.conditions.ioctls_fail) &&
-        !cannot_inject_faults().empty())
-        GTEST_SKIP() << cannot_inject_faults();
+    if (const std::string why = cannot_show(k.conditions); !why.empty())
+        GTEST_SKIP() << why;
     const Result r = run_program(k.input, k.conditions);
     std::string err;
     if (k.read_error != 0)
@@ -260,10 +262,10 @@ class LongNumbers : public testing::TestWithParam<LongNumber> {};
 
 TEST_P(LongNumbers, AnswerOrReportNoMemory)
 {
-    if (!cannot_limit_memory().empty())
-        GTEST_SKIP() << cannot_limit_memory();
     Conditions conditions;
     conditions.memory_kib = kMemoryKib;
+    if (const std::string why = cannot_show(conditions); !why.empty())
+        GTEST_SKIP() << why;
     const Result r = run_program(GetParam().input, conditions);
     if (GetParam().fits || std::string(tested_libc()) == "musl") {
         EXPECT_EQ(r.out, kPrompt + kTwoRoots + roots("1", "2"));
@@ -282,7 +284,10 @@ INSTANTIATE_TEST_SUITE_P(Cli, LongNumbers, testing::ValuesIn(kLongNumbers), RowN
 // ends other filters.
 TEST(Cli, NobodyReadingEndsItBySigpipe)
 {
-    const Result r = run_program("1 -3 2\n", streams(Stdin::Given, Stdout::BrokenPipe));
+    const Conditions conditions = streams(Stdin::Given, Stdout::BrokenPipe);
+    if (const std::string why = cannot_show(conditions); !why.empty())
+        GTEST_SKIP() << why;
+    const Result r = run_program("1 -3 2\n", conditions);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 128 + SIGPIPE);
 }

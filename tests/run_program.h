@@ -67,9 +67,9 @@ enum class Stdout {
 enum class Sigpipe { Default, Ignored };
 #endif
 
-// How a run is set up besides its input. The fault injections are for
-// Unix only; cannot_inject_faults() and cannot_limit_memory() say where they
-// cannot be used.
+// How a run is set up besides its input. All but the given input, the
+// captured output and the arguments are for Unix only; cannot_show() says
+// where they cannot be had.
 struct Conditions {
     Stdin in = Stdin::Given;
     Stdout out = Stdout::Captured;
@@ -104,18 +104,15 @@ Result run_program(const std::string &input, const Conditions &conditions = {});
 // The tested program's C library: glibc, musl, windows or other.
 const char *tested_libc();
 
-// The tested program's words for an error number: its C library's, which
-// for some numbers are not those of the C library the tests are built with.
+// The tested program's words for an error that the system gives: its C
+// library's, which for some numbers are not those of the C library the tests
+// are built with, about the error that its runtime passes on.
 std::string reason(int error);
 
-// Why failing_write and ioctls_fail cannot be used (strace was not found
-// when building), or empty.
-std::string cannot_inject_faults();
-
-// Why memory_kib cannot be used, or empty: under an emulator or with
-// AddressSanitizer the program reserves more address space than any limit
-// that would show anything.
-std::string cannot_limit_memory();
+// Why the tested program cannot be run under these conditions, or empty:
+// the faults need strace, the memory limit a program that can start under
+// it, and a WebAssembly runtime cannot show some kinds of stream.
+std::string cannot_show(const Conditions &conditions);
 
 // Starts the program with the given file actions, which it then destroys.
 // Returns posix_spawn's result: 0, or the error number. The test process

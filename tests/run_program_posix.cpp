@@ -37,19 +37,18 @@ const char *tested_libc()
 
 std::string reason(int error)
 {
-    // musl's texts, where they differ from glibc's, for the errors that the
-    // tests expect.
-    if (std::strcmp(tested_libc(), "musl") == 0 && error == EIO)
+    // musl's texts, which wasi-libc has too, where they differ from glibc's,
+    // for the errors that the tests expect. Node's WASI refuses to read a
+    // directory with EBADF: its rights allow no reading.
+    const bool wasi = std::strcmp(tested_libc(), "wasi") == 0;
+    if (wasi && error == EISDIR)
+        error = EBADF;
+    if ((wasi || std::strcmp(tested_libc(), "musl") == 0) && error == EIO)
         return "I/O error";
     return std::strerror(error);
 }
 
-std::string cannot_inject_faults()
-{
-    return *QUADRATIC_STRACE ? "" : "strace was not found when the tests were configured";
-}
-
-std::string cannot_limit_memory()
+std::string cannot_show(const Conditions &conditions)
 {
 #if defined(__SANITIZE_ADDRESS__)
     const bool asan = true;
@@ -58,10 +57,22 @@ std::string cannot_limit_memory()
 #else
     const bool asan = false;
 #endif
-    if (asan)
+    const bool faults = conditions.failing_write > 0 || conditions.ioctls_fail;
+    const bool wasi = std::strcmp(tested_libc(), "wasi") == 0;
+    if (faults && !*QUADRATIC_STRACE)
+        return "strace was not found when the tests were configured";
+    if (conditions.memory_kib > 0 && asan)
         return "a program built with AddressSanitizer cannot start with its memory limited";
-    if (QUADRATIC_UNDER_EMULATOR)
+    if (conditions.memory_kib > 0 && QUADRATIC_UNDER_EMULATOR)
         return "an emulator cannot start with its memory limited";
+    if (wasi && conditions.failing_write > 0)
+        return "strace would count the writes of the WebAssembly runtime too";
+    if (wasi && (conditions.ioctls_fail || conditions.in == Stdin::HungUpTerminal))
+        return "WASI has no terminal requests: a terminal that hung up reads as the end of input";
+    if (wasi && (conditions.in == Stdin::Closed || conditions.out == Stdout::Closed))
+        return "Node opens /dev/null where a standard stream is closed";
+    if (wasi && conditions.out == Stdout::BrokenPipe && conditions.sigpipe == Sigpipe::Default)
+        return "Node ignores SIGPIPE: the write fails with EPIPE instead";
     return "";
 }
 
@@ -205,13 +216,18 @@ int spawn_program(posix_spawn_file_actions_t &fa, const Conditions &conditions, 
     signal(SIGPIPE, SIG_IGN);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
+    // A process group of its own, so that a run that is killed takes with
+    // it whatever it started (strace's tracee, an emulator's children).
+    short flags = POSIX_SPAWN_SETPGROUP;
+    posix_spawnattr_setpgroup(&attr, 0);
     if (conditions.sigpipe == Sigpipe::Default) {
         sigset_t set;
         sigemptyset(&set);
         sigaddset(&set, SIGPIPE);
         posix_spawnattr_setsigdefault(&attr, &set);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+        flags |= POSIX_SPAWN_SETSIGDEF;
     }
+    posix_spawnattr_setflags(&attr, flags);
     std::vector<std::string> args = command(conditions);
     std::vector<char *> argv;
     for (auto &s : args)
@@ -305,7 +321,7 @@ Result run_program(const std::string &input, const Conditions &conditions)
     EXPECT_EQ(rc, 0) << std::strerror(rc);
     if (rc == 0) {
         if (!wait_until(pid, deadline, r.status)) {
-            kill(pid, SIGKILL);
+            kill(-pid, SIGKILL);
             r.status = wait_for(pid);
             r.timed_out = true;
         }
