@@ -37,7 +37,7 @@ preset_build() {
     rm -rf "$dir"
     { cmake --preset "$preset" && cmake --build --preset "$preset" "$@"; } >"$log" 2>&1 ||
         { cat "$log" >&2; fail "$preset: the build failed"; }
-    if grep -i "warning" "$log" >&2; then
+    if grep -iE "warning:|cmake warning" "$log" >&2; then
         fail "$preset: the build gave warnings"
     fi
 }

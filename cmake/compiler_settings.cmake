@@ -44,6 +44,19 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND CMAKE_SIZEOF_VOID_P EQUAL 4
     AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86|x86_64|AMD64)$")
   target_compile_options(quadratic_strict_fp INTERFACE -msse2 -mfpmath=sse)
 endif()
+# MIPS's madd.d and msub.d are fused on some CPUs (Loongson's) and unfused on
+# others, and no -ffp-contract setting keeps GCC from them where the
+# compiler was built to use them (Debian's big-endian one).
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND CMAKE_SYSTEM_PROCESSOR MATCHES "^mips")
+  target_compile_options(quadratic_strict_fp INTERFACE -mno-madd4)
+endif()
+
+# The solver and the program are C written in C++ and throw nothing. Without
+# exception tables nothing asks for the unwinder, which on ARM would make the
+# program load libgcc_s.
+add_library(quadratic_no_exceptions INTERFACE)
+target_compile_options(quadratic_no_exceptions INTERFACE
+  $<$<CXX_COMPILER_ID:GNU,Clang,AppleClang>:-fno-exceptions>)
 
 # With -ffast-math, -funsafe-math-optimizations or -Ofast on the link line,
 # GCC's and Clang's drivers link crtfastmath.o, start-up code that sets
@@ -116,7 +129,15 @@ if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU
   # too at every start would cost more than the hardening itself, on a
   # start-up that is this program's main cost, to make read-only a table of
   # a few libc functions in a program that only reads numbers.
-  target_compile_options(quadratic_program_settings INTERFACE -fstack-protector-strong)
+  # Some targets' compilers (hppa's, alpha's) warn at every function that
+  # they have no stack protector: it is taken where it is accepted silently.
+  include(CheckCXXCompilerFlag)
+  set(CMAKE_REQUIRED_FLAGS -Werror)
+  check_cxx_compiler_flag(-fstack-protector-strong quadratic_has_stack_protector)
+  unset(CMAKE_REQUIRED_FLAGS)
+  if(quadratic_has_stack_protector)
+    target_compile_options(quadratic_program_settings INTERFACE -fstack-protector-strong)
+  endif()
   if(NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
     target_compile_definitions(quadratic_program_settings INTERFACE
       $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
@@ -125,8 +146,12 @@ if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU
   # A run is mostly process start-up, and every shared library the dynamic
   # loader maps costs more than the whole computation. The program uses only
   # C stdio, so with --as-needed it loads libc alone, not libstdc++, libm or
-  # libgcc_s, whichever compiler driver links it.
+  # libgcc_s, whichever compiler driver links it; libm too where the CPU has
+  # no square-root instruction (armel, alpha).
   target_link_options(quadratic_program_settings INTERFACE LINKER:--as-needed)
+  # GCC's helpers, armel's soft-float arithmetic among them, are linked in
+  # rather than loaded from libgcc_s.
+  target_link_options(quadratic_program_settings INTERFACE -static-libgcc)
   # The C start-up files refer weakly to hooks for profiling and for
   # transactional memory that nothing here defines. Resolving them to null
   # when linking spares the loader a search of every library at each start.

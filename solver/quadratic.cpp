@@ -15,6 +15,14 @@ static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<doub
 #if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD != 0
 #error "double arithmetic must be evaluated in double precision, not wider (FLT_EVAL_METHOD 0)"
 #endif
+// m68k's 68881 family computes in 80-bit registers and keeps their exponent
+// range when it rounds to double precision, so that b*b may not overflow
+// where binary64 does; FLT_EVAL_METHOD says 0 on a 68040 or 68060 all the
+// same, and no flag of GCC 12 changes that for C++. Software floating point
+// is exact.
+#if defined(__HAVE_68881__)
+#error "the 68881 family keeps a wider exponent range than double's in its registers, and no flag makes it round like binary64"
+#endif
 #if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
 #error "fast-math rearranges the arithmetic and drops infinities and NaN; build without it"
 #endif
