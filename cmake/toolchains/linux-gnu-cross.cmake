@@ -3,6 +3,9 @@
 # Shared by the toolchain files for Debian's g++-<triplet> cross compilers.
 # Each sets quadratic_triplet, CMAKE_SYSTEM_PROCESSOR and quadratic_qemu (the
 # name of qemu-user's program for the target) and then includes this file.
+# Those for Clang set quadratic_compiler to clang: clang++ --target=<triplet>
+# then compiles, with the headers, libraries and linker of the same GNU
+# cross toolchain.
 #
 # Programs built for the target run under qemu-user, with the target's own
 # libraries from /usr/<triplet>: ctest runs every test so, and the tests
@@ -11,8 +14,15 @@
 set(CMAKE_SYSTEM_NAME Linux)
 # The project is C++; GoogleTest, built from source for the tests, asks for
 # C as well.
-set(CMAKE_CXX_COMPILER ${quadratic_triplet}-g++)
-set(CMAKE_C_COMPILER ${quadratic_triplet}-gcc)
+if(quadratic_compiler STREQUAL "clang")
+  set(CMAKE_CXX_COMPILER clang++)
+  set(CMAKE_C_COMPILER clang)
+  set(CMAKE_CXX_COMPILER_TARGET ${quadratic_triplet})
+  set(CMAKE_C_COMPILER_TARGET ${quadratic_triplet})
+else()
+  set(CMAKE_CXX_COMPILER ${quadratic_triplet}-g++)
+  set(CMAKE_C_COMPILER ${quadratic_triplet}-gcc)
+endif()
 
 # Libraries, headers and packages come from the target's tree alone; the
 # build's tools come from the host.
