@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#ifndef _WIN32
+// Windows and WASI have no terminal requests.
+#if !defined(_WIN32) && !defined(__wasi__)
+#define QUADRATIC_HAS_TERMIOS 1
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -44,7 +46,7 @@ void check_written(bool written, int &write_errno)
 // other request with EIO.
 bool input_hung_up()
 {
-#ifndef _WIN32
+#ifdef QUADRATIC_HAS_TERMIOS
     termios t;
     if (tcgetattr(STDIN_FILENO, &t) != 0 && errno == EIO)
         return true;

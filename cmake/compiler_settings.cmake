@@ -176,6 +176,12 @@ if(MINGW)
   target_compile_definitions(quadratic_program_settings INTERFACE __USE_MINGW_ANSI_STDIO=1)
   target_link_options(quadratic_program_settings INTERFACE LINKER:--no-insert-timestamp)
 endif()
+# A WebAssembly program is a module, named so, and stripped of its names
+# when linked: they are a third of it, and nothing reads them.
+if(QUADRATIC_TARGET_LIBC STREQUAL "wasi")
+  set(CMAKE_EXECUTABLE_SUFFIX .wasm)
+  target_link_options(quadratic_program_settings INTERFACE LINKER:--strip-all)
+endif()
 # Static linking also drops the dynamic loader's work, for callers that run
 # the program in tight loops. It is not position-independent: the fastest
 # start, at the cost of a fixed load address.

@@ -3,8 +3,9 @@
 # What cmake --install puts where, by component: program (the executable,
 # with the manual page and the changelog on Unix), licence and readme. The
 # packages choose among the components (cmake/cpack_project_config.cmake).
-if(WIN32)
-  # What a Windows user unpacks: the program with its README and licence.
+if(WIN32 OR QUADRATIC_TARGET_LIBC STREQUAL "wasi")
+  # What a Windows user, or one of a WebAssembly runtime, unpacks: the
+  # program with its README and licence.
   install(TARGETS quadratic RUNTIME DESTINATION . COMPONENT program)
   install(FILES README.md DESTINATION . COMPONENT readme)
   install(FILES LICENSE DESTINATION . COMPONENT licence)

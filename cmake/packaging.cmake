@@ -1,16 +1,34 @@
 # SPDX-License-Identifier: MIT
 
 # Packages: cpack -G DEB or -G TGZ in the build directory, cpack -G ZIP in a
-# Windows build.
+# Windows or WebAssembly build.
 #
 # The .deb holds the program, the compressed manual page, and the copyright
 # file and changelog that Debian asks for; the .tar.gz holds the program,
 # the manual page, the changelog, the README and the licence. Both are
 # reproducible: see cpack_project_config.cmake. A musl build makes the
-# .tar.gz alone, named for the CPU and musl. The Windows zip holds
-# quadratic.exe, the README and the licence.
+# .tar.gz alone, named for the CPU and musl. The zips of Windows and
+# WebAssembly hold the program, the README and the licence.
 
-if(NOT WIN32)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+elseif(QUADRATIC_TARGET_LIBC STREQUAL "wasi")
+  # One module for every WASI runtime, on whatever system it runs.
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME "quadratic-${PROJECT_VERSION}-wasm32-wasi")
+  # wasm-ld stripped it already, and the host's strip knows no WebAssembly.
+  set(CPACK_STRIP_FILES OFF)
+elseif(QUADRATIC_TARGET_LIBC STREQUAL "musl")
+  # Built against musl, and statically, the program runs on any Linux of its
+  # CPU: a tarball whose name says so, and no .deb.
+  set(CPACK_GENERATOR TGZ)
+  set(CPACK_PACKAGE_FILE_NAME
+    "quadratic-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}-musl")
+else()
+  set(CPACK_GENERATOR DEB TGZ)
+endif()
+
+if("DEB" IN_LIST CPACK_GENERATOR)
   # Debian's machine-readable copyright file, made from LICENSE so that the
   # licence is written in one place. Debian calls the MIT licence Expat.
   file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE licence_lines)
@@ -57,18 +75,9 @@ whether the equation has no real root, one root or two, followed by the
 roots. It computes in IEEE double precision with the textbook formula, so
 its results are the same to the last bit on every build. It starts fast
 enough to be run thousands of times from a script.")
-if(WIN32)
-  set(CPACK_GENERATOR ZIP)
-elseif(QUADRATIC_TARGET_LIBC STREQUAL "musl")
-  # Built against musl, and statically, the program runs on any Linux of its
-  # CPU: a tarball whose name says so, and no .deb.
-  set(CPACK_GENERATOR TGZ)
-  set(CPACK_PACKAGE_FILE_NAME
-    "quadratic-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}-musl")
-else()
-  set(CPACK_GENERATOR DEB TGZ)
+if(NOT DEFINED CPACK_STRIP_FILES)
+  set(CPACK_STRIP_FILES ON)
 endif()
-set(CPACK_STRIP_FILES ON)
 # The packages, and cpack's own work, go to the build directory, wherever
 # cpack is run from, unless -B says otherwise.
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})

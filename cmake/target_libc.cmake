@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 
 # QUADRATIC_TARGET_LIBC: the C library of the target, as a compile check
-# finds it, whatever toolchain file chose it: glibc, musl, windows (the
-# Windows C run-time, through mingw-w64's stdio on MinGW) or other. It
+# finds it, whatever toolchain file chose it: glibc, musl, wasi (wasi-libc,
+# for WebAssembly), windows (the Windows C run-time, through mingw-w64's
+# stdio on MinGW) or other. It
 # decides whether the tests can be linked, how the packages are named, and
 # what the tests expect of the texts of errors. Cached, so that another build
 # can read it with load_cache.
@@ -29,10 +30,18 @@ int main() { return 0; }]] quadratic_libc_is_glibc)
 int main() { return 0; }]] quadratic_libc_is_musl)
     unset(CMAKE_TRY_COMPILE_TARGET_TYPE)
     unset(CMAKE_REQUIRED_QUIET)
+    check_cxx_source_compiles([[
+#include <cstdio>
+#ifndef __wasi__
+#error not WASI
+#endif
+int main() { return 0; }]] quadratic_libc_is_wasi)
     if(quadratic_libc_is_glibc)
       set(libc glibc)
     elseif(quadratic_libc_is_musl)
       set(libc musl)
+    elseif(quadratic_libc_is_wasi)
+      set(libc wasi)
     else()
       set(libc other)
     endif()

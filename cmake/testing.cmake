@@ -10,12 +10,22 @@ if(NOT quadratic_is_top_level)
   return()
 endif()
 
+# How this build's programs are run, for a host build whose end-to-end
+# tests run this build's program (QUADRATIC_TEST_PROGRAM): the emulator.
+set(QUADRATIC_TARGET_EMULATOR "${CMAKE_CROSSCOMPILING_EMULATOR}" CACHE INTERNAL
+  "The command that runs this build's programs")
+
 set(reason "")
 if(NOT DEFINED BUILD_TESTING OR BUILD_TESTING)
+  set(host_remedy "a host build configured with "
+    "-DQUADRATIC_TEST_PROGRAM=${PROJECT_BINARY_DIR}/quadratic${CMAKE_EXECUTABLE_SUFFIX} "
+    "runs the end-to-end tests against this program")
   if(QUADRATIC_TARGET_LIBC STREQUAL "musl")
     set(reason "GoogleTest cannot be linked against musl, which has no C++ library")
-    set(remedy "a host build configured with "
-      "-DQUADRATIC_TEST_PROGRAM=${PROJECT_BINARY_DIR}/quadratic runs them against this program")
+    set(remedy ${host_remedy})
+  elseif(QUADRATIC_TARGET_LIBC STREQUAL "wasi")
+    set(reason "GoogleTest cannot be built for WASI, which has no processes")
+    set(remedy ${host_remedy})
   else()
     find_package(GTest QUIET)
     if(NOT GTest_FOUND AND NOT EXISTS "${QUADRATIC_GTEST_SOURCE_DIR}/CMakeLists.txt")
