@@ -21,7 +21,7 @@ static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<doub
 // same, and no flag of GCC 12 changes that for C++. Software floating point
 // is exact.
 #if defined(__HAVE_68881__)
-#error "the 68881 family keeps a wider exponent range than double's in its registers, and no flag makes it round like binary64"
+#error "the 68881 family rounds to double but keeps its registers' wider exponent range"
 #endif
 #if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
 #error "fast-math rearranges the arithmetic and drops infinities and NaN; build without it"
