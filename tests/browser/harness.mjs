@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+
+// What the browser tests and the web bench share: the site served as a
+// user would serve it, and Chromium driven by Playwright.
+
+import { spawn } from "node:child_process";
+import { accessSync, constants, existsSync } from "node:fs";
+import { delimiter, join } from "node:path";
+import { pathToFileURL } from "node:url";
+
+function onPath(name) {
+    for (const dir of (process.env.PATH ?? "").split(delimiter)) {
+        try {
+            accessSync(join(dir, name), constants.X_OK);
+            return join(dir, name);
+        } catch {
+            // not there
+        }
+    }
+    return null;
+}
+
+// Chromium, and Playwright's driver for it from the playwright-core that
+// npm ci installed in `modules`; or { missing: why }.
+export async function findBrowser(modules) {
+    const executable = process.env.QUADRATIC_CHROMIUM || onPath("chromium") || onPath("chromium-browser");
+    if (!executable)
+        return { missing: "no Chromium: install Debian's chromium, or set QUADRATIC_CHROMIUM" };
+    const entry = join(modules, "playwright-core", "index.mjs");
+    if (!existsSync(entry))
+        return { missing: `playwright-core is not installed in ${modules} (npm ci there installs it)` };
+    const { chromium } = await import(pathToFileURL(entry).href);
+    return { executable, chromium };
+}
+
+// Chromium, headless, without the background connections that a machine
+// with no network refuses. Playwright adds --no-sandbox itself.
+export function launch({ executable, chromium }) {
+    return chromium.launch({
+        executablePath: executable,
+        args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+               "--disable-component-update", "--disable-sync"],
+    });
+}
+
+// The site in `dir`, served by Python's http.server on a free port of the
+// loopback address: { server, base }, base the URL of its top.
+export function serve(dir) {
+    const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
+                                     "--directory", dir], { stdio: ["ignore", "pipe", "ignore"] });
+    return new Promise((resolve, reject) => {
+        server.stdout.on("data", (data) => {
+            const port = /port (\d+)/.exec(data.toString())?.[1];
+            if (port)
+                resolve({ server, base: `http://127.0.0.1:${port}/` });
+        });
+        server.on("exit", (code) => reject(new Error(`http.server exited with ${code}`)));
+    });
+}
+
+// Opens the page, with a fragment if given, and waits until the program is
+// ready or cannot run.
+export async function open(page, base, fragment = "") {
+    await page.goto(base + "index.html" + fragment);
+    await page.waitForFunction(() => document.documentElement.dataset.program !== "loading");
+}

@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: MIT
+
+// The web page in a real browser: Chromium, headless, driven by Playwright,
+// on the site served as a user would serve it (Python's http.server). For a
+// table of inputs, typed or pasted, the page must show what the native
+// program prints, byte for byte (a NaN's sign aside, which is not the
+// program's choice), exit status 0, a marker on each finite root it
+// printed, a note on the curve where one is due, and the input in the
+// address's fragment. A link with an input solves at load; the page works
+// offline once loaded; a module that needs an import the page lacks is
+// refused with a message; and nothing is logged to the console as an error.
+//
+// Usage: node site_test.mjs --site DIR --native PROGRAM --modules DIR
+//                           [--screenshot FILE]
+// --modules is where npm ci installed playwright-core. Chromium is
+// QUADRATIC_CHROMIUM, or chromium on PATH. Exits 0 when every case passes,
+// 1 when one fails, 77 when Chromium or playwright-core is missing.
+
+import { spawnSync } from "node:child_process";
+import { existsSync } from "node:fs";
+import { join } from "node:path";
+import { parseArgs } from "node:util";
+
+import { findBrowser, launch, open, serve } from "./harness.mjs";
+
+const { values: options } = parseArgs({
+    options: {
+        site: { type: "string" },
+        native: { type: "string" },
+        modules: { type: "string" },
+        screenshot: { type: "string" },
+    },
+});
+
+const browserFound = await findBrowser(options.modules);
+if (browserFound.missing) {
+    console.log(`skipped: ${browserFound.missing}`);
+    process.exit(77);
+}
+if (!existsSync(join(options.site, "index.html"))) {
+    console.log(`no site in ${options.site}: build the WebAssembly build's web target first`);
+    process.exit(1);
+}
+
+// Each row: the input, typed (Shift+Enter for each line break, Enter to
+// solve) or pasted (then the Solve button); the roots that must be marked;
+// and what the note under the curve must begin with ("" for none).
+const CASES = [
+    { name: "x2_minus_3x_plus_2", input: "1 -3 2", how: "type", roots: ["1", "2"], note: "" },
+    { name: "one_number_a_line", input: "1\n-3\n2", how: "type", roots: ["1", "2"], note: "" },
+    { name: "pasted_lines", input: "2\n-7\n3\n", how: "paste", roots: ["0.5", "3"], note: "" },
+    { name: "one_root", input: "1 2 1", how: "type", roots: ["-1"], note: "" },
+    { name: "no_root", input: "1 0 1", how: "paste", roots: [], note: "" },
+    { name: "negative_a", input: "-1 0 4", how: "type", roots: ["2", "-2"], note: "" },
+    { name: "fourth_number_not_read", input: "1 -3 2 7", how: "type", roots: ["1", "2"], note: "" },
+    { name: "empty", input: "", how: "paste", roots: [], note: "" },
+    { name: "only_a", input: "2", how: "type", roots: [], note: "" },
+    { name: "commas", input: "1, -3, 2", how: "paste", roots: [], note: "" },
+    { name: "letters", input: "abc", how: "type", roots: [], note: "" },
+    { name: "decimal_comma", input: "0,5 -3 2", how: "paste", roots: [], note: "a = 0" },
+    { name: "a_zero", input: "0 2 1", how: "type", roots: [], note: "a = 0" },
+    { name: "huge", input: "1 1e200 1", how: "paste", roots: [], note: "No curve" },
+    { name: "out_of_range", input: "1e999 -3 2", how: "paste", roots: [], note: "No curve" },
+    { name: "tiny_a", input: "1e-320 1 0", how: "paste", roots: ["0"], note: "" },
+    { name: "subnormal_root", input: "1 1e-320 0", how: "paste", roots: ["-4.99994e-321"], note: "" },
+    { name: "hexadecimal", input: "0x1p0 -0x3p0 2", how: "paste", roots: ["1", "2"], note: "No curve" },
+    { name: "nan", input: "nan 1 1", how: "type", roots: [], note: "No curve" },
+];
+
+const failures = [];
+function check(name, what, actual, expected) {
+    if (JSON.stringify(actual) !== JSON.stringify(expected))
+        failures.push(`${name}: ${what}: ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
+}
+
+// The same text with every NaN unsigned.
+const nanUnsigned = (text) => text.replaceAll("-nan", "nan");
+
+function native(input) {
+    const r = spawnSync(options.native, { input });
+    return { stdout: r.stdout.toString(), stderr: r.stderr.toString(), status: r.status };
+}
+
+// A module that imports a WASI call that the page does not provide.
+function moduleNeedingPathOpen() {
+    const text = (s) => [s.length, ...new TextEncoder().encode(s)];
+    const imports = [1, ...text("wasi_snapshot_preview1"), ...text("path_open"), 0, 0];
+    return Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, 1, 4, 1, 0x60, 0, 0,
+                        2, imports.length, ...imports]);
+}
+
+const { server, base } = await serve(options.site);
+const browser = await launch(browserFound);
+const context = await browser.newContext({ viewport: { width: 800, height: 900 } });
+const consoleErrors = [];
+context.on("console", (m) => m.type() === "error" && consoleErrors.push(m.text()));
+context.on("weberror", (e) => consoleErrors.push(String(e.error())));
+
+async function answer(page) {
+    return {
+        stdout: await page.textContent("#stdout"),
+        stderr: await page.textContent("#stderr"),
+        status: await page.textContent("#status"),
+        roots: await page.$$eval(".root", (els) => els.map((e) => e.getAttribute("data-x"))),
+        note: await page.textContent("#plot-note"),
+        curve: (await page.$$("#plot path.curve")).length,
+        hash: await page.evaluate(() => location.hash),
+    };
+}
+
+try {
+    const page = await context.newPage();
+    await open(page, base);
+    for (const k of CASES) {
+        await page.fill("#input", "");
+        await page.focus("#input");
+        if (k.how === "type") {
+            const lines = k.input.split("\n");
+            for (const [i, line] of lines.entries()) {
+                await page.keyboard.type(line);
+                await page.keyboard.press(i + 1 < lines.length ? "Shift+Enter" : "Enter");
+            }
+        } else {
+            await page.keyboard.insertText(k.input);
+            await page.click("#solve");
+        }
+        const got = await answer(page);
+        const want = native(k.input);
+        check(k.name, "the input field", await page.inputValue("#input"), k.input);
+        check(k.name, "standard output", nanUnsigned(got.stdout), nanUnsigned(want.stdout));
+        check(k.name, "standard error", got.stderr, want.stderr);
+        check(k.name, "status", got.status, `exit status ${want.status}`);
+        check(k.name, "the roots marked", got.roots, k.roots);
+        check(k.name, "the note", got.note.slice(0, k.note.length), k.note);
+        if (k.note === "")
+            check(k.name, "the note", got.note, "");
+        check(k.name, "a curve", got.curve, k.note.startsWith("No curve") ? 0 : 1);
+        check(k.name, "the fragment", got.hash, `#${new URLSearchParams({ input: k.input })}`);
+        if (k.name === CASES[0].name && options.screenshot)
+            await page.screenshot({ path: options.screenshot, fullPage: true });
+    }
+
+    // A shared link solves at load; then the page needs the network no more.
+    const linked = await context.newPage();
+    await open(linked, base, "#input=2+-7+3");
+    let got = await answer(linked);
+    check("link", "standard output", got.stdout, native("2 -7 3").stdout);
+    check("link", "the roots marked", got.roots, ["0.5", "3"]);
+    // Once the page has all it asks for, the icon too.
+    await linked.waitForLoadState("networkidle");
+    await context.setOffline(true);
+    await linked.fill("#input", "1 2 1");
+    await linked.click("#solve");
+    got = await answer(linked);
+    check("offline", "standard output", got.stdout, native("1 2 1").stdout);
+    await context.setOffline(false);
+
+    const refused = await context.newPage();
+    await refused.route("**/quadratic.wasm", (route) =>
+        route.fulfill({ body: moduleNeedingPathOpen(), contentType: "application/wasm" }));
+    await open(refused, base);
+    check("missing_import", "the state", await refused.evaluate(() => document.documentElement.dataset.program), "unavailable");
+    check("missing_import", "the message", await refused.textContent("#message"),
+          "The program cannot run here: the module needs wasi_snapshot_preview1.path_open, " +
+          "which this page does not provide.");
+    check("missing_import", "the Solve button", await refused.isDisabled("#solve"), true);
+
+    check("console", "errors logged", consoleErrors, []);
+} finally {
+    await browser.close();
+    server.kill();
+}
+
+for (const f of failures)
+    console.log(`FAILED ${f}`);
+console.log(`${CASES.length + 3} cases, ${failures.length} failures`);
+process.exit(failures.length === 0 ? 0 : 1);
