@@ -40,6 +40,13 @@ else()
   endif()
 endif()
 
+# A cross build's .deb: its dependencies, read off the program.
+if(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_QUADRATIC_PROGRAM)
+  include(${CMAKE_CURRENT_LIST_DIR}/debian_depends.cmake)
+  quadratic_debian_depends(${CPACK_QUADRATIC_READELF} ${CPACK_QUADRATIC_PROGRAM}
+    CPACK_DEBIAN_PACKAGE_DEPENDS)
+endif()
+
 # Reproducible packages: every file time in them is SOURCE_DATE_EPOCH. When
 # the environment does not give it, it is the time of the last commit of the
 # sources, or, outside a git checkout, the date of CHANGELOG's latest entry.

@@ -26,6 +26,9 @@ elseif(QUADRATIC_TARGET_LIBC STREQUAL "musl")
     "quadratic-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}-musl")
 else()
   set(CPACK_GENERATOR DEB TGZ)
+  # The tarball's name says its CPU; the .deb's, its architecture.
+  set(CPACK_PACKAGE_FILE_NAME
+    "quadratic-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
 endif()
 
 if("DEB" IN_LIST CPACK_GENERATOR)
@@ -91,7 +94,32 @@ set(CPACK_QUADRATIC_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if("DEB" IN_LIST CPACK_GENERATOR)
+  # The package is the target's: CPack would name the build machine's
+  # architecture, which dpkg knows. dpkg-architecture maps the compiler's
+  # multiarch triplet to Debian's name for it.
+  find_program(QUADRATIC_DPKG_ARCHITECTURE dpkg-architecture
+    DOC "dpkg-architecture, from dpkg-dev, which names the target's Debian architecture")
+  if(QUADRATIC_DPKG_ARCHITECTURE AND CMAKE_LIBRARY_ARCHITECTURE)
+    execute_process(
+      COMMAND ${QUADRATIC_DPKG_ARCHITECTURE} -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+      RESULT_VARIABLE rc OUTPUT_VARIABLE arch ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(rc EQUAL 0 AND arch)
+      set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${arch})
+    endif()
+  endif()
+  # dpkg-shlibdeps finds the dependencies in the symbols files of the dpkg
+  # database, which has the target's C library only when the build machine
+  # is the target. A cross build's are read off the program when cpack runs
+  # (debian_depends.cmake, through cpack_project_config.cmake).
+  if(CMAKE_CROSSCOMPILING)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+    set(CPACK_QUADRATIC_READELF ${CMAKE_READELF})
+    set(CPACK_QUADRATIC_PROGRAM ${PROJECT_BINARY_DIR}/quadratic)
+  else()
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  endif()
+endif()
 
 # The source package holds the tracked sources only: no build trees, no
 # repository metadata. In a git checkout, cpack_project_config.cmake also
