@@ -143,6 +143,14 @@ if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU
       $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
   endif()
 
+  # Read-only relocations after start (RELRO), as Debian's toolchain gives
+  # by default, but for its MIPS linkers.
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "LINKER:--fatal-warnings,-z,relro" quadratic_linker_has_relro)
+  if(quadratic_linker_has_relro)
+    target_link_options(quadratic_program_settings INTERFACE LINKER:-z,relro)
+  endif()
+
   # A run is mostly process start-up, and every shared library the dynamic
   # loader maps costs more than the whole computation. The program uses only
   # C stdio, so with --as-needed it loads libc alone, not libstdc++, libm or
@@ -157,7 +165,6 @@ if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU
   # when linking spares the loader a search of every library at each start.
   # Only some targets' linkers honour it; the others warn that they ignore
   # it, which --fatal-warnings turns into the check's failure.
-  include(CheckLinkerFlag)
   check_linker_flag(CXX "LINKER:--fatal-warnings,-z,nodynamic-undefined-weak"
     quadratic_linker_has_nodynamic_weak)
   if(quadratic_linker_has_nodynamic_weak)
