@@ -27,13 +27,17 @@ function short(x) {
     return String(Number(x.toPrecision(3)));
 }
 
-// About `count` round values from lo to hi.
+// About `count` round values from lo to hi; none where a step that small
+// would not move a double of that size.
 function ticks(lo, hi, count) {
     const step0 = (hi - lo) / count;
     const power = 10 ** Math.floor(Math.log10(step0));
     const step = [1, 2, 5, 10].map((m) => m * power).find((s) => s >= step0);
+    const first = Math.ceil(lo / step) * step;
+    if (!(first + step > first))
+        return [];
     const list = [];
-    for (let t = Math.ceil(lo / step) * step; t <= hi; t += step)
+    for (let i = 0, t = first; t <= hi && i <= 2 * count; t = first + ++i * step)
         list.push(Math.abs(t) < step / 1e6 ? 0 : t);
     return list;
 }
@@ -60,7 +64,10 @@ function xRange(coefficients, roots) {
         finite.push(0);
     let lo = Math.min(...finite);
     let hi = Math.max(...finite);
-    const span = hi - lo || Math.max(1, Math.abs(lo));
+    // Some room around a single point; and wide enough to be drawn at the
+    // size of its numbers, where two roots are a few doubles apart.
+    const span = Math.max(hi - lo || Math.max(1, Math.abs(lo)),
+                          Math.abs(lo) * 1e-9, Math.abs(hi) * 1e-9);
     lo -= span * 0.2;
     hi += span * 0.2;
     return [lo, hi];

@@ -60,6 +60,9 @@ const CASES = [
     { name: "decimal_comma", input: "0,5 -3 2", how: "paste", roots: [], note: "a = 0" },
     { name: "a_zero", input: "0 2 1", how: "type", roots: [], note: "a = 0" },
     { name: "huge", input: "1 1e200 1", how: "paste", roots: [], note: "No curve" },
+    // Two roots a few doubles apart, far from zero.
+    { name: "close_roots_far_out", input: "1 -20000000000000004 1e32", how: "paste",
+      roots: ["1e+16"], note: "" },
     { name: "out_of_range", input: "1e999 -3 2", how: "paste", roots: [], note: "No curve" },
     { name: "tiny_a", input: "1e-320 1 0", how: "paste", roots: ["0"], note: "" },
     { name: "subnormal_root", input: "1 1e-320 0", how: "paste", roots: ["-4.99994e-321"], note: "" },
@@ -68,7 +71,9 @@ const CASES = [
 ];
 
 const failures = [];
+const cases = new Set();
 function check(name, what, actual, expected) {
+    cases.add(name);
     if (JSON.stringify(actual) !== JSON.stringify(expected))
         failures.push(`${name}: ${what}: ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
 }
@@ -173,5 +178,5 @@ try {
 
 for (const f of failures)
     console.log(`FAILED ${f}`);
-console.log(`${CASES.length + 3} cases, ${failures.length} failures`);
+console.log(`${cases.size} cases, ${failures.length} failures`);
 process.exit(failures.length === 0 ? 0 : 1);
