@@ -239,23 +239,34 @@ INSTANTIATE_TEST_SUITE_P(Cli, StreamCases, testing::ValuesIn(kStreams), RowName(
 // coefficient it is. musl reads numbers without keeping their digits.
 struct LongNumber {
     const char *name;
-    std::string input;
-    bool fits; // in the memory allowed, with any C library
+    int coefficient;   // 0, 1 or 2: which of 1, -3 and 2 is written long
+    std::size_t zeros; // after its decimal point
+    bool fits;         // in the memory allowed, with any C library
 };
 
 constexpr long kMemoryKib = 16 * 1024;
 
-// `whole` with `zeros` zeros after its decimal point: the same number.
-std::string long_number(const char *whole, std::size_t zeros)
+// "1 -3 2", with the coefficient of the row written with its zeros. Made
+// when the row runs: a test program that only lists its tests or runs
+// others should not build the long ones.
+std::string long_input(const LongNumber &k)
 {
-    return whole + ("." + std::string(zeros, '0'));
+    std::string input;
+    const char *const numbers[] = {"1", "-3", "2"};
+    for (int i = 0; i < 3; ++i) {
+        input += numbers[i];
+        if (i == k.coefficient)
+            input += "." + std::string(k.zeros, '0');
+        input += i < 2 ? " " : "\n";
+    }
+    return input;
 }
 
 const std::vector<LongNumber> kLongNumbers = {
-    {"a_too_long", long_number("1", 16 << 20) + " -3 2\n", false},
-    {"b_too_long", "1 " + long_number("-3", 16 << 20) + " 2\n", false},
-    {"c_too_long", "1 -3 " + long_number("2", 16 << 20) + "\n", false},
-    {"a_long_but_within_memory", long_number("1", 1 << 20) + " -3 2\n", true},
+    {"a_too_long", 0, 16 << 20, false},
+    {"b_too_long", 1, 16 << 20, false},
+    {"c_too_long", 2, 16 << 20, false},
+    {"a_long_but_within_memory", 0, 1 << 20, true},
 };
 
 class LongNumbers : public testing::TestWithParam<LongNumber> {};
@@ -266,7 +277,7 @@ TEST_P(LongNumbers, AnswerOrReportNoMemory)
     conditions.memory_kib = kMemoryKib;
     if (const std::string why = cannot_show(conditions); !why.empty())
         GTEST_SKIP() << why;
-    const Result r = run_program(GetParam().input, conditions);
+    const Result r = run_program(long_input(GetParam()), conditions);
     if (GetParam().fits || std::string(tested_libc()) == "musl") {
         EXPECT_EQ(r.out, kPrompt + kTwoRoots + roots("1", "2"));
         EXPECT_EQ(r.err, "");
@@ -381,13 +392,6 @@ public:
     std::string err() { return slurp(err_); }
 
 private:
-    static void close_fd(int &fd)
-    {
-        if (fd >= 0)
-            close(fd);
-        fd = -1;
-    }
-
     std::FILE *err_ = nullptr;
     int to_ = -1, from_ = -1;
     int spawn_error_ = 0;
@@ -419,7 +423,7 @@ TEST(Cli, WriteErrorAfterAnOutOfRangeNumber)
     EXPECT_TRUE(program.say("1e999 -3 2\n"));
     program.stop_writing();
     EXPECT_EQ(program.wait(), 1);
-    EXPECT_EQ(program.err(), std::string("quadratic: write error: ") + std::strerror(EPIPE) + "\n");
+    EXPECT_EQ(program.err(), "quadratic: write error: " + reason(EPIPE) + "\n");
 }
 #endif
 

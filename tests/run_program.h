@@ -88,6 +88,12 @@ struct Conditions {
     Sigpipe sigpipe = Sigpipe::Default;
 #endif
     int timeout_ms = 10000; // a run that takes longer is killed
+
+    // Whether the run is under strace.
+    bool traced() const
+    {
+        return failing_write > 0 || ioctls_fail;
+    }
 };
 
 struct Result {
@@ -101,7 +107,7 @@ struct Result {
 Result run_program(const std::string &input, const Conditions &conditions = {});
 
 #ifndef _WIN32
-// The tested program's C library: glibc, musl, windows or other.
+// The tested program's C library: glibc, musl, wasi, windows or other.
 const char *tested_libc();
 
 // The tested program's words for an error that the system gives: its C
@@ -122,6 +128,9 @@ int spawn_program(posix_spawn_file_actions_t &fa, const Conditions &conditions, 
 
 // Waits for the process and returns its exit status, or 128 + its signal.
 int wait_for(pid_t pid);
+
+// Closes the descriptor, if it is one, and marks it closed (-1).
+void close_fd(int &fd);
 
 // All that a file holds, read from its start.
 std::string slurp(std::FILE *f);

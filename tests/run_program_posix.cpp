@@ -57,9 +57,8 @@ std::string cannot_show(const Conditions &conditions)
 #else
     const bool asan = false;
 #endif
-    const bool faults = conditions.failing_write > 0 || conditions.ioctls_fail;
     const bool wasi = std::strcmp(tested_libc(), "wasi") == 0;
-    if (faults && !*QUADRATIC_STRACE)
+    if (conditions.traced() && !*QUADRATIC_STRACE)
         return "strace was not found when the tests were configured";
     if (conditions.memory_kib > 0 && asan)
         return "a program built with AddressSanitizer cannot start with its memory limited";
@@ -113,13 +112,6 @@ bool wait_until(pid_t pid, long long deadline_us, int &status)
     }
 }
 
-void close_fd(int &fd)
-{
-    if (fd >= 0)
-        close(fd);
-    fd = -1;
-}
-
 // A pseudo-terminal: the test keeps the master side, the program gets the
 // other. Raw, its output reaches the master as written, with no CR added.
 struct Pty {
@@ -141,6 +133,15 @@ struct Pty {
             return false;
         cfmakeraw(&t);
         return tcsetattr(slave, TCSANOW, &t) == 0;
+    }
+
+    // A terminal whose master side is closed, which hangs it up.
+    bool open_hung_up()
+    {
+        if (!open(false))
+            return false;
+        close_fd(master);
+        return true;
     }
 
     // What the program wrote, once nothing holds the other side open: the
@@ -171,7 +172,7 @@ bool write_all(int fd, const std::string &s)
 std::vector<std::string> command(const Conditions &conditions)
 {
     std::vector<std::string> argv;
-    if (conditions.failing_write > 0 || conditions.ioctls_fail) {
+    if (conditions.traced()) {
         // LeakSanitizer cannot work in a process that is being traced.
         const char *asan = std::getenv("ASAN_OPTIONS");
         const std::string asan_options = std::string(asan ? asan : "") + ":detect_leaks=0";
@@ -202,6 +203,13 @@ std::vector<std::string> command(const Conditions &conditions)
 }
 
 } // namespace
+
+void close_fd(int &fd)
+{
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
 
 int wait_for(pid_t pid)
 {
@@ -268,8 +276,7 @@ Result run_program(const std::string &input, const Conditions &conditions)
         posix_spawn_file_actions_adddup2(&fa, in_pty.slave, 0);
         break;
     case Stdin::HungUpTerminal:
-        EXPECT_TRUE(in_pty.open(false)) << std::strerror(errno);
-        close_fd(in_pty.master);
+        EXPECT_TRUE(in_pty.open_hung_up()) << std::strerror(errno);
         posix_spawn_file_actions_adddup2(&fa, in_pty.slave, 0);
         break;
     case Stdin::ResetSocket: {
@@ -292,8 +299,7 @@ Result run_program(const std::string &input, const Conditions &conditions)
         posix_spawn_file_actions_adddup2(&fa, out_pty.slave, 1);
         break;
     case Stdout::HungUpTerminal:
-        EXPECT_TRUE(out_pty.open(false)) << std::strerror(errno);
-        close_fd(out_pty.master);
+        EXPECT_TRUE(out_pty.open_hung_up()) << std::strerror(errno);
         posix_spawn_file_actions_adddup2(&fa, out_pty.slave, 1);
         break;
     case Stdout::DevFull: posix_spawn_file_actions_addopen(&fa, 1, "/dev/full", O_WRONLY, 0); break;

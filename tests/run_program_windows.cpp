@@ -96,7 +96,7 @@ Result run_program(const std::string &input, const Conditions &conditions)
 {
     Result r{-1, false, "", ""};
     if (conditions.in != Stdin::Given || conditions.out != Stdout::Captured ||
-        conditions.failing_write != 0 || conditions.memory_kib != 0) {
+        conditions.traced() || conditions.memory_kib != 0) {
         ADD_FAILURE() << "only given input and captured output are available on Windows";
         return r;
     }
