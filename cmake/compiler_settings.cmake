@@ -5,6 +5,18 @@
 # results depend on, hardening, and a lean start-up for the program. Only
 # this project's targets get these; a parent project's are not touched.
 
+# The compiler as the build runs it, for the checks that run it themselves:
+# with the arguments, the target and the sysroot that a toolchain file gave
+# it, which choose other headers and start-up files.
+separate_arguments(quadratic_cxx_command NATIVE_COMMAND "${CMAKE_CXX_COMPILER_ARG1}")
+list(PREPEND quadratic_cxx_command ${CMAKE_CXX_COMPILER})
+if(CMAKE_CXX_COMPILER_TARGET AND CMAKE_CXX_COMPILE_OPTIONS_TARGET)
+  list(APPEND quadratic_cxx_command "${CMAKE_CXX_COMPILE_OPTIONS_TARGET}${CMAKE_CXX_COMPILER_TARGET}")
+endif()
+if(CMAKE_SYSROOT AND CMAKE_CXX_COMPILE_OPTIONS_SYSROOT)
+  list(APPEND quadratic_cxx_command "${CMAKE_CXX_COMPILE_OPTIONS_SYSROOT}${CMAKE_SYSROOT}")
+endif()
+
 # An optimised build unless the user asks for another; a parent project's
 # build type is its own to choose.
 get_property(is_multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
@@ -77,8 +89,7 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
 
   # Ask the driver, without running anything, what it would link with each
   # configuration's flags. Clang wants its input to exist, even for that.
-  get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
-  if(multi_config)
+  if(is_multi_config)
     set(configs ${CMAKE_CONFIGURATION_TYPES})
   else()
     set(configs "${CMAKE_BUILD_TYPE}")
@@ -91,12 +102,8 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     string(TOUPPER "${config}" upper)
     set(flags "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${upper}} ${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${upper}}")
     separate_arguments(flag_list NATIVE_COMMAND "${flags}")
-    # With the arguments that a toolchain file gave the compiler: those of
-    # another C library choose other start-up files.
-    separate_arguments(compiler_args NATIVE_COMMAND "${CMAKE_CXX_COMPILER_ARG1}")
     execute_process(
-      COMMAND ${CMAKE_CXX_COMPILER} ${compiler_args} ${flag_list} ${keep_default_fp_env}
-        "-###" probe.o -o probe
+      COMMAND ${quadratic_cxx_command} ${flag_list} ${keep_default_fp_env} "-###" probe.o -o probe
       WORKING_DIRECTORY ${probe_dir}
       RESULT_VARIABLE driver_rc OUTPUT_VARIABLE driver_out ERROR_VARIABLE driver_out)
     if(NOT driver_rc EQUAL 0)
@@ -132,9 +139,11 @@ if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU
   # Some targets' compilers (hppa's, alpha's) warn at every function that
   # they have no stack protector: it is taken where it is accepted silently.
   include(CheckCXXCompilerFlag)
+  include(CMakePushCheckState)
+  cmake_push_check_state()
   set(CMAKE_REQUIRED_FLAGS -Werror)
   check_cxx_compiler_flag(-fstack-protector-strong quadratic_has_stack_protector)
-  unset(CMAKE_REQUIRED_FLAGS)
+  cmake_pop_check_state()
   if(quadratic_has_stack_protector)
     target_compile_options(quadratic_program_settings INTERFACE -fstack-protector-strong)
   endif()
@@ -184,7 +193,7 @@ if(MINGW)
   target_link_options(quadratic_program_settings INTERFACE LINKER:--no-insert-timestamp)
 endif()
 # A WebAssembly program is a module, named so, and stripped of its names
-# when linked: they are a third of it, and nothing reads them.
+# when linked, which nothing reads.
 if(QUADRATIC_TARGET_LIBC STREQUAL "wasi")
   set(CMAKE_EXECUTABLE_SUFFIX .wasm)
   target_link_options(quadratic_program_settings INTERFACE LINKER:--strip-all)

@@ -41,10 +41,10 @@ else()
 endif()
 
 # A cross build's .deb: its dependencies, read off the program.
-if(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_QUADRATIC_PROGRAM)
+if(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_QUADRATIC_PROGRAM_PATH)
   include(${CMAKE_CURRENT_LIST_DIR}/debian_depends.cmake)
-  quadratic_debian_depends(${CPACK_QUADRATIC_READELF} ${CPACK_QUADRATIC_PROGRAM}
-    CPACK_DEBIAN_PACKAGE_DEPENDS)
+  file(READ ${CPACK_QUADRATIC_PROGRAM_PATH} program)
+  quadratic_debian_depends(${CPACK_QUADRATIC_READELF} ${program} CPACK_DEBIAN_PACKAGE_DEPENDS)
 endif()
 
 # Reproducible packages: every file time in them is SOURCE_DATE_EPOCH. When

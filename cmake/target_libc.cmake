@@ -3,17 +3,20 @@
 # QUADRATIC_TARGET_LIBC: the C library of the target, as a compile check
 # finds it, whatever toolchain file chose it: glibc, musl, wasi (wasi-libc,
 # for WebAssembly), windows (the Windows C run-time, through mingw-w64's
-# stdio on MinGW) or other. It
-# decides whether the tests can be linked, how the packages are named, and
-# what the tests expect of the texts of errors. Cached, so that another build
-# can read it with load_cache.
+# stdio on MinGW) or other. It decides whether the tests can be linked, how
+# the packages are named, and what the tests expect of the texts of errors.
+# Cached, so that another build can read it with load_cache.
 if(NOT DEFINED QUADRATIC_TARGET_LIBC)
   if(WIN32)
     set(libc windows)
   else()
     include(CheckCXXSourceCompiles)
-    set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+    include(CMakePushCheckState)
+    cmake_push_check_state()
     set(CMAKE_REQUIRED_QUIET ON)
+    # Compiled, not linked: the libraries need not be there yet.
+    set(saved_target_type "${CMAKE_TRY_COMPILE_TARGET_TYPE}")
+    set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
     # uClibc defines __GLIBC__ too. musl alone defines no macro of its own:
     # on Linux it is what is left once glibc, uClibc and Bionic are ruled out.
     check_cxx_source_compiles([[
@@ -28,14 +31,14 @@ int main() { return 0; }]] quadratic_libc_is_glibc)
 #error not musl
 #endif
 int main() { return 0; }]] quadratic_libc_is_musl)
-    unset(CMAKE_TRY_COMPILE_TARGET_TYPE)
-    unset(CMAKE_REQUIRED_QUIET)
     check_cxx_source_compiles([[
 #include <cstdio>
 #ifndef __wasi__
 #error not WASI
 #endif
 int main() { return 0; }]] quadratic_libc_is_wasi)
+    set(CMAKE_TRY_COMPILE_TARGET_TYPE "${saved_target_type}")
+    cmake_pop_check_state()
     if(quadratic_libc_is_glibc)
       set(libc glibc)
     elseif(quadratic_libc_is_musl)

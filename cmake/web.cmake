@@ -2,12 +2,14 @@
 
 # The program as a web page: the static site in web/ and the WebAssembly
 # module, assembled by the target web in <build>/web, ready for any static
-# server. Only a WebAssembly build has it, and builds it with the program.
-if(NOT QUADRATIC_TARGET_LIBC STREQUAL "wasi")
+# server. Only a WebAssembly build of this project, not of a parent's, has
+# it, and builds it with the program.
+if(NOT QUADRATIC_TARGET_LIBC STREQUAL "wasi" OR NOT quadratic_is_top_level)
   return()
 endif()
 
-file(GLOB site_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*)
+set(site_sources index.html app.js wasi.js reading.js plot.js style.css)
+list(TRANSFORM site_sources PREPEND ${PROJECT_SOURCE_DIR}/web/)
 set(site ${PROJECT_BINARY_DIR}/web)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/CMakeFiles/web.assembled
   COMMAND ${CMAKE_COMMAND} -E make_directory ${site}

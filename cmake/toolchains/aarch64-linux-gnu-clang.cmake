@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 
-# 64-bit ARM Linux with Debian's Clang as the cross compiler, and the
+# 64-bit ARM Linux, with Debian's Clang as the cross compiler and the
 # headers, libraries and linker of g++-aarch64-linux-gnu; tests run under
 # qemu-user.
 set(quadratic_triplet aarch64-linux-gnu)
