@@ -28,6 +28,38 @@ run_logged() {
     "$@" >"$log" 2>&1 || { cat "$log" >&2; return 1; }
 }
 
+# has_warnings LOG: whether a build's output has a compiler's, a linker's or
+# CMake's warning, which it shows.
+has_warnings() {
+    grep -iE "warning:|cmake warning" "$1" >&2
+}
+
+# expect_answer WHAT COMMAND...: the command, given 1 -3 2, must answer it.
+expect_answer() {
+    local what=$1
+    shift
+    echo 1 -3 2 | "$@" >"$scratch/answer" || fail "$what failed"
+    printf '%s\n' "shemoitanet kv. gant. koeficientebi: a, b, c" "D>EPS=1e-07 aqvs 2 fesvi" \
+        "x1=1:" " x2=2" | cmp -s - "$scratch/answer" || fail "$what answers wrongly"
+}
+
+# check_zip ZIP TOP NAME=FILE...: the zip holds TOP/NAME for each NAME and
+# nothing else, each the same as its FILE.
+check_zip() {
+    python3 - "$@" <<'PY' || fail "$(basename "$1") is wrong"
+import sys, zipfile
+zip_path, top, *pairs = sys.argv[1:]
+want = dict(pair.split("=", 1) for pair in pairs)
+with zipfile.ZipFile(zip_path) as z:
+    names = sorted(z.namelist())
+    if names != sorted(f"{top}/{n}" for n in want):
+        sys.exit(f"it holds {names}")
+    for name, path in want.items():
+        if z.read(f"{top}/{name}") != open(path, "rb").read():
+            sys.exit(f"its {name} differs from {path}")
+PY
+}
+
 # preset_build PRESET LOG [BUILD ARGUMENT...]: configures PRESET in a new
 # build directory and builds it; fails on any warning. The output is in LOG.
 preset_build() {
@@ -35,19 +67,23 @@ preset_build() {
     shift 2
     dir=$(preset_dir "$preset")
     rm -rf "$dir"
-    { cmake --preset "$preset" && cmake --build --preset "$preset" "$@"; } >"$log" 2>&1 ||
+    { cmake --preset "$preset" && cmake --build --preset "$preset" -j 2 "$@"; } >"$log" 2>&1 ||
         { cat "$log" >&2; fail "$preset: the build failed"; }
-    if grep -iE "warning:|cmake warning" "$log" >&2; then
+    if has_warnings "$log"; then
         fail "$preset: the build gave warnings"
     fi
 }
 
-# preset_dir PRESET: the build directory of a configure preset.
+# preset_dir PRESET: the build directory of a configure preset, its own or
+# the one it inherits.
 preset_dir() {
     python3 - "$src" "$1" <<'PY'
 import json, sys
 src, name = sys.argv[1:]
-presets = json.load(open(f"{src}/CMakePresets.json"))["configurePresets"]
-print(next(p for p in presets if p["name"] == name)["binaryDir"].replace("${sourceDir}", src))
+presets = {p["name"]: p for p in json.load(open(f"{src}/CMakePresets.json"))["configurePresets"]}
+preset = presets[name]
+while "binaryDir" not in preset:
+    preset = presets[preset["inherits"]]
+print(preset["binaryDir"].replace("${sourceDir}", src).replace("${presetName}", name))
 PY
 }
