@@ -61,7 +61,7 @@ function solve() {
     try {
         result = run(text);
     } catch (e) {
-        say(`The program stopped: ${e}`);
+        say(`The program stopped: ${e instanceof Error ? e.message : e}.`);
         return;
     }
     say("");
@@ -98,6 +98,7 @@ $("input").addEventListener("keydown", (event) => {
 const state = (name) => (document.documentElement.dataset.program = name);
 try {
     await load();
+    $("solve").disabled = false;
     // A link that shares an input: #input=..., form-encoded.
     const shared = new URLSearchParams(location.hash.slice(1)).get("input");
     if (shared !== null) {
@@ -106,7 +107,6 @@ try {
     }
     state("ready");
 } catch (e) {
-    $("solve").disabled = true;
-    say(`The program cannot run here: ${e.message}.`);
+    say(`The program cannot run here: ${e instanceof Error ? e.message : e}.`);
     state("unavailable");
 }

@@ -24,6 +24,17 @@ export function missingImports(module) {
         .map(importName);
 }
 
+// The chunks as one array of bytes.
+function joined(chunks) {
+    const bytes = new Uint8Array(chunks.reduce((n, c) => n + c.length, 0));
+    let at = 0;
+    for (const c of chunks) {
+        bytes.set(c, at);
+        at += c.length;
+    }
+    return bytes;
+}
+
 // The program asked to exit: proc_exit unwinds the module with this.
 class Exit {
     constructor(status) {
@@ -52,8 +63,7 @@ export class Run {
                 throw e;
             status = e.status;
         }
-        const bytes = (chunks) => new Uint8Array(chunks.flatMap((c) => [...c]));
-        return { stdout: bytes(this.out[1]), stderr: bytes(this.out[2]), status };
+        return { stdout: joined(this.out[1]), stderr: joined(this.out[2]), status };
     }
 
     view() {
