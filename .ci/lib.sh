@@ -43,19 +43,19 @@ expect_answer() {
         "x1=1:" " x2=2" | cmp -s - "$scratch/answer" || fail "$what answers wrongly"
 }
 
-# check_zip ZIP TOP NAME=FILE...: the zip holds TOP/NAME for each NAME and
-# nothing else, each the same as its FILE.
+# check_zip ZIP TOP NAME[=FILE]...: the zip holds TOP/NAME for each NAME and
+# nothing else, each the same as its FILE where one is given.
 check_zip() {
     python3 - "$@" <<'PY' || fail "$(basename "$1") is wrong"
 import sys, zipfile
-zip_path, top, *pairs = sys.argv[1:]
-want = dict(pair.split("=", 1) for pair in pairs)
+zip_path, top, *entries = sys.argv[1:]
+want = dict((entry.split("=", 1) + [None])[:2] for entry in entries)
 with zipfile.ZipFile(zip_path) as z:
     names = sorted(z.namelist())
     if names != sorted(f"{top}/{n}" for n in want):
         sys.exit(f"it holds {names}")
     for name, path in want.items():
-        if z.read(f"{top}/{name}") != open(path, "rb").read():
+        if path is not None and z.read(f"{top}/{name}") != open(path, "rb").read():
             sys.exit(f"its {name} differs from {path}")
 PY
 }
