@@ -124,9 +124,21 @@ Result run_program(const std::string &input, const Conditions &conditions)
     si.hStdOutput = out.handle();
     si.hStdError = err.handle();
     PROCESS_INFORMATION pi{};
-    const BOOL started =
-        CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
-    EXPECT_TRUE(started) << "could not start the program: error " << GetLastError();
+    // Wine, loaded, now and then fails a start with ERROR_INTERNAL_ERROR
+    // that the next attempt does not: a program that cannot start fails
+    // three times.
+    BOOL started = FALSE;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                 &si, &pi);
+        error = started ? 0 : GetLastError();
+        if (!started && error != ERROR_INTERNAL_ERROR)
+            break;
+        if (!started)
+            Sleep(100);
+    }
+    EXPECT_TRUE(started) << "could not start the program: error " << error;
     if (!started)
         return r;
     CloseHandle(pi.hThread);
