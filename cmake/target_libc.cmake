@@ -17,37 +17,27 @@ if(NOT DEFINED QUADRATIC_TARGET_LIBC)
     # Compiled, not linked: the libraries need not be there yet.
     set(saved_target_type "${CMAKE_TRY_COMPILE_TARGET_TYPE}")
     set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
-    # uClibc defines __GLIBC__ too. musl alone defines no macro of its own:
-    # on Linux it is what is left once glibc, uClibc and Bionic are ruled out.
-    check_cxx_source_compiles([[
+    # What rules each library out. uClibc defines __GLIBC__ too. musl alone
+    # defines no macro of its own: on Linux it is what is left once glibc,
+    # uClibc and Bionic are ruled out.
+    set(not_glibc "!defined(__GLIBC__) || defined(__UCLIBC__)")
+    set(not_musl "!defined(__linux__) || defined(__GLIBC__) || defined(__UCLIBC__) || defined(__BIONIC__)")
+    set(not_wasi "!defined(__wasi__)")
+    set(libc other)
+    foreach(candidate IN ITEMS glibc musl wasi)
+      check_cxx_source_compiles("
 #include <cstdio>
-#if !defined(__GLIBC__) || defined(__UCLIBC__)
-#error not glibc
+#if ${not_${candidate}}
+#error not ${candidate}
 #endif
-int main() { return 0; }]] quadratic_libc_is_glibc)
-    check_cxx_source_compiles([[
-#include <cstdio>
-#if !defined(__linux__) || defined(__GLIBC__) || defined(__UCLIBC__) || defined(__BIONIC__)
-#error not musl
-#endif
-int main() { return 0; }]] quadratic_libc_is_musl)
-    check_cxx_source_compiles([[
-#include <cstdio>
-#ifndef __wasi__
-#error not WASI
-#endif
-int main() { return 0; }]] quadratic_libc_is_wasi)
+int main() { return 0; }" quadratic_libc_is_${candidate})
+      if(quadratic_libc_is_${candidate})
+        set(libc ${candidate})
+        break()
+      endif()
+    endforeach()
     set(CMAKE_TRY_COMPILE_TARGET_TYPE "${saved_target_type}")
     cmake_pop_check_state()
-    if(quadratic_libc_is_glibc)
-      set(libc glibc)
-    elseif(quadratic_libc_is_musl)
-      set(libc musl)
-    elseif(quadratic_libc_is_wasi)
-      set(libc wasi)
-    else()
-      set(libc other)
-    endif()
   endif()
   set(QUADRATIC_TARGET_LIBC ${libc} CACHE INTERNAL "The target's C library")
   message(STATUS "The target's C library: ${QUADRATIC_TARGET_LIBC}")
