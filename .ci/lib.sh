@@ -74,6 +74,22 @@ preset_build() {
     fi
 }
 
+# end_to_end PRESET COMMAND LIBC: builds the host preset PRESET, whose
+# end-to-end tests run another build's program, checks that it says they
+# run COMMAND and expect the texts of LIBC, runs them, and puts ctest's
+# summary in $summary. The output is in $scratch/PRESET.log.
+end_to_end() {
+    local preset=$1 command=$2 libc=$3 log=$scratch/$1.log
+    preset_build "$preset" "$log" --target cli_test property_test
+    grep -qF "The end-to-end tests run $command" "$log" ||
+        fail "$preset: the tests' build does not say that it runs $command"
+    grep -qF "The end-to-end tests expect the texts of $libc" "$log" ||
+        fail "$preset: the tests' build does not expect the texts of $libc"
+    # The preset runs the tests labelled end_to_end.
+    run_logged "$log" ctest --preset "$preset" -j 2 || fail "$preset: the end-to-end tests failed"
+    summary=$(grep "tests passed" "$log")
+}
+
 # preset_dir PRESET: the build directory of a configure preset, its own or
 # the one it inherits.
 preset_dir() {
