@@ -126,9 +126,9 @@ struct Pty {
         slave = name ? ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
         if (slave < 0)
             return false;
-        termios t;
         if (!raw)
             return true;
+        termios t;
         if (tcgetattr(slave, &t) != 0)
             return false;
         cfmakeraw(&t);

@@ -129,14 +129,13 @@ Result run_program(const std::string &input, const Conditions &conditions)
     // three times.
     BOOL started = FALSE;
     DWORD error = 0;
-    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    for (int attempt = 1;; ++attempt) {
         started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                                  &si, &pi);
         error = started ? 0 : GetLastError();
-        if (!started && error != ERROR_INTERNAL_ERROR)
+        if (started || error != ERROR_INTERNAL_ERROR || attempt == 3)
             break;
-        if (!started)
-            Sleep(100);
+        Sleep(100);
     }
     EXPECT_TRUE(started) << "could not start the program: error " << error;
     if (!started)
