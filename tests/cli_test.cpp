@@ -140,8 +140,7 @@ Conditions nth_write_fails(int n, Stdout out, Sigpipe sigpipe = Sigpipe::Default
                            int error = EAGAIN)
 {
     Conditions s = streams(Stdin::Given, out);
-    s.failing_write = n;
-    s.write_error = error;
+    s.failing = {Call::Write, n, error};
     s.sigpipe = sigpipe;
     return s;
 }
@@ -208,6 +207,10 @@ const std::vector<Streams> kStreams = {
      EAGAIN},
     {"write_not_permitted", "1 -3 2\n",
      nth_write_fails(2, Stdout::Captured, Sigpipe::Default, EPERM), kPrompt, 0, EPERM},
+    // The failed write leaves ENOMEM in errno, which a read that then meets
+    // the end of input must not take for its own.
+    {"prompt_lost_for_want_of_memory_then_no_input", "",
+     nth_write_fails(1, Stdout::Captured, Sigpipe::Default, ENOMEM), kNoRoot, 0, ENOMEM},
     // The report then fails with EPIPE, a consequence: the first reason is
     // the one given.
     {"first_of_two_write_errors", "1 -3 2\n",

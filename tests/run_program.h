@@ -67,6 +67,18 @@ enum class Stdout {
 enum class Sigpipe { Default, Ignored };
 #endif
 
+// The calls of the program that strace can make fail: its reads of
+// standard input, a file (read(2) or readv(2)), and its writes (write(2) or
+// writev(2)).
+enum class Call { Read, Write };
+
+// The call of the program that fails once.
+struct FailingCall {
+    Call call = Call::Write;
+    int nth = 0; // which of those calls fails, counted from 1; 0 for none
+    int error = 0;
+};
+
 // How a run is set up besides its input. All but the given input, the
 // captured output and the arguments are for Unix only; cannot_show() says
 // where they cannot be had.
@@ -74,13 +86,9 @@ struct Conditions {
     Stdin in = Stdin::Given;
     Stdout out = Stdout::Captured;
     std::vector<std::string> args = {};
-    // Faults that strace plants. The write of the program (a write(2) or
-    // writev(2) call), counted from 1, that fails with `write_error`; 0 for
-    // none.
-    int failing_write = 0;
-    int write_error = 0;
-    // Every ioctl(2) of the program fails with EIO, as on a terminal that
-    // has hung up.
+    // Faults that strace plants: one call that fails, and every ioctl(2) of
+    // the program failing with EIO, as on a terminal that has hung up.
+    FailingCall failing = {};
     bool ioctls_fail = false;
     // The program's address space limit in KiB (RLIMIT_AS); 0 for none.
     long memory_kib = 0;
@@ -92,7 +100,7 @@ struct Conditions {
     // Whether the run is under strace.
     bool traced() const
     {
-        return failing_write > 0 || ioctls_fail;
+        return failing.nth > 0 || ioctls_fail;
     }
 };
 

@@ -43,8 +43,11 @@ std::string reason(int error)
     const bool wasi = std::strcmp(tested_libc(), "wasi") == 0;
     if (wasi && error == EISDIR)
         error = EBADF;
-    if ((wasi || std::strcmp(tested_libc(), "musl") == 0) && error == EIO)
+    const bool musl = wasi || std::strcmp(tested_libc(), "musl") == 0;
+    if (musl && error == EIO)
         return "I/O error";
+    if (musl && error == ENOMEM)
+        return "Out of memory";
     return std::strerror(error);
 }
 
@@ -64,7 +67,7 @@ std::string cannot_show(const Conditions &conditions)
         return "a program built with AddressSanitizer cannot start with its memory limited";
     if (conditions.memory_kib > 0 && QUADRATIC_UNDER_EMULATOR)
         return "an emulator cannot start with its memory limited";
-    if (wasi && conditions.failing_write > 0)
+    if (wasi && conditions.failing.nth > 0 && conditions.failing.call == Call::Write)
         return "strace would count the writes of the WebAssembly runtime too";
     if (wasi && (conditions.ioctls_fail || conditions.in == Stdin::HungUpTerminal))
         return "WASI has no terminal requests: a terminal that hung up reads as the end of input";
@@ -162,6 +165,17 @@ struct Pty {
     }
 };
 
+// A new file for reading and writing, in the temporary directory, with a
+// name, which strace resolves standard input to when it fails its reads; the
+// caller removes it.
+std::FILE *named_tmpfile(std::string &path)
+{
+    const char *dir = std::getenv("TMPDIR");
+    path = std::string(dir && *dir ? dir : "/tmp") + "/quadratic-input-XXXXXX";
+    const int fd = mkstemp(path.data());
+    return fd < 0 ? nullptr : fdopen(fd, "w+");
+}
+
 bool write_all(int fd, const std::string &s)
 {
     return write(fd, s.data(), s.size()) == static_cast<ssize_t>(s.size());
@@ -176,15 +190,22 @@ std::vector<std::string> command(const Conditions &conditions)
         // LeakSanitizer cannot work in a process that is being traced.
         const char *asan = std::getenv("ASAN_OPTIONS");
         const std::string asan_options = std::string(asan ? asan : "") + ":detect_leaks=0";
-        argv = {QUADRATIC_STRACE, "-f", "-qq", "-o", "/dev/null"};
+        argv = {QUADRATIC_STRACE, "-f", "--quiet=all", "-o", "/dev/null"};
         argv.insert(argv.end(), {"-E", "ASAN_OPTIONS=" + asan_options});
-        // glibc writes with write(2), musl with writev(2).
+        // glibc writes with write(2), musl with writev(2); either may read
+        // with read(2) or readv(2).
         std::string traced;
-        if (conditions.failing_write > 0) {
-            traced = "write,writev";
-            const std::string error = std::to_string(conditions.write_error);
-            const std::string when = std::to_string(conditions.failing_write);
-            argv.insert(argv.end(), {"-e", "inject=write,writev:error=" + error + ":when=" + when});
+        if (const FailingCall &f = conditions.failing; f.nth > 0) {
+            traced = f.call == Call::Read ? "read,readv" : "write,writev";
+            // Only the reads of standard input, which the tracer names by
+            // the file's path: the dynamic loader, an emulator or a
+            // sanitizer's run-time read other files first.
+            if (f.call == Call::Read)
+                argv.insert(argv.end(), {"-P", "/dev/stdin"});
+            const std::string error = std::to_string(f.error);
+            const std::string when = std::to_string(f.nth);
+            argv.insert(argv.end(),
+                        {"-e", "inject=" + traced + ":error=" + error + ":when=" + when});
         }
         if (conditions.ioctls_fail) {
             traced += traced.empty() ? "ioctl" : ",ioctl";
@@ -250,10 +271,13 @@ int spawn_program(posix_spawn_file_actions_t &fa, const Conditions &conditions, 
 Result run_program(const std::string &input, const Conditions &conditions)
 {
     Result r{-1, false, "", ""};
-    std::FILE *in = std::tmpfile(), *out = std::tmpfile(), *err = std::tmpfile();
+    std::string in_path;
+    std::FILE *in = named_tmpfile(in_path), *out = std::tmpfile(), *err = std::tmpfile();
     EXPECT_TRUE(in && out && err);
-    if (!in || !out || !err)
+    if (!in || !out || !err) {
+        std::remove(in_path.c_str());
         return r;
+    }
     std::fwrite(input.data(), 1, input.size(), in);
     std::fflush(in);
     std::rewind(in);
@@ -335,6 +359,7 @@ Result run_program(const std::string &input, const Conditions &conditions)
         r.err = slurp(err);
     }
     std::fclose(in);
+    std::remove(in_path.c_str());
     std::fclose(out);
     std::fclose(err);
     return r;
