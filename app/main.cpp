@@ -72,9 +72,11 @@ int read_error(int converted)
     if (QUADRATIC_FERROR(stdin) != 0)
         return errno == ERANGE ? EIO : failure_reason();
     // glibc keeps a number's digits in memory; when that memory cannot be
-    // had, scanf gives up with ENOMEM and sets neither of the stream's flags.
+    // had, scanf gives up with ENOMEM and returns EOF, whatever it converted
+    // before. The stream's end-of-file flag is set too if the number ended
+    // with the input, and then only errno tells it from the end of input.
     const bool ended = QUADRATIC_FEOF(stdin) != 0;
-    if (converted == EOF && !ended)
+    if (converted == EOF && (!ended || errno == ENOMEM))
         return failure_reason();
     // Asked only when the input ended before the third number, so that no
     // other run makes a system call for it.
@@ -96,6 +98,12 @@ int main()
     check_written(std::puts("shemoitanet kv. gant. koeficientebi: a, b, c") != EOF, write_errno);
     check_written(std::fflush(stdout) == 0, write_errno);
 
+#ifndef __GLIBC__
+    // So that ENOMEM after the read can only be the read's own. glibc's
+    // scanf sets errno itself whenever it returns EOF, to 0 at the end of
+    // input; that saves a symbol lookup at every start.
+    errno = 0;
+#endif
     const int read_errno = read_error(std::scanf("%lf%lf%lf", &a, &b, &c));
 
     if (read_errno == 0) {

@@ -239,19 +239,27 @@ INSTANTIATE_TEST_SUITE_P(Cli, StreamCases, testing::ValuesIn(kStreams), RowName(
 
 // glibc keeps the digits of a number in memory while it reads them; a number
 // too long for the memory the program may have is a read error, whichever
-// coefficient it is. musl reads numbers without keeping their digits.
+// coefficient it is and wherever it ends. musl reads numbers without keeping
+// their digits.
 struct LongNumber {
     const char *name;
-    int coefficient;   // 0, 1 or 2: which of 1, -3 and 2 is written long
-    std::size_t zeros; // after its decimal point
-    bool fits;         // in the memory allowed, with any C library
+    int coefficient;    // 0, 1 or 2: which of 1, -3 and 2 is written long
+    std::size_t zeros;  // after its decimal point
+    bool last;          // the input ends with it, with no line break after it
+    bool fits;          // in the memory allowed, with any C library
+    std::string report; // what follows the prompt where it is read
 };
 
 constexpr long kMemoryKib = 16 * 1024;
 
-// "1 -3 2", with the coefficient of the row written with its zeros. Made
-// when the row runs: a test program that only lists its tests or runs
-// others should not build the long ones.
+// A number of 8 MiB fills glibc's buffer for its digits exactly; the byte it
+// adds after the last one, once it has seen the end of input, needs the
+// buffer doubled, past the memory allowed.
+constexpr std::size_t kFillsBuffer = 8 << 20;
+
+// "1 -3 2", with the coefficient of the row written with its zeros, and
+// nothing after it if it is the last. Made when the row runs: a test program
+// that only lists its tests or runs others should not build the long ones.
 std::string long_input(const LongNumber &k)
 {
     std::string input;
@@ -260,16 +268,23 @@ std::string long_input(const LongNumber &k)
         input += numbers[i];
         if (i == k.coefficient)
             input += "." + std::string(k.zeros, '0');
+        if (i == k.coefficient && k.last)
+            break;
         input += i < 2 ? " " : "\n";
     }
     return input;
 }
 
 const std::vector<LongNumber> kLongNumbers = {
-    {"a_too_long", 0, 16 << 20, false},
-    {"b_too_long", 1, 16 << 20, false},
-    {"c_too_long", 2, 16 << 20, false},
-    {"a_long_but_within_memory", 0, 1 << 20, true},
+    {"a_too_long", 0, 16 << 20, false, false, kTwoRoots + roots("1", "2")},
+    {"b_too_long", 1, 16 << 20, false, false, kTwoRoots + roots("1", "2")},
+    {"c_too_long", 2, 16 << 20, false, false, kTwoRoots + roots("1", "2")},
+    {"a_long_but_within_memory", 0, 1 << 20, false, true, kTwoRoots + roots("1", "2")},
+    // Each 8 MiB with its sign and point. Where they are read, a and b leave
+    // c = 4: x2 + 2x + 4 and x2 - 3x + 4 have no root.
+    {"a_too_long_at_the_end", 0, kFillsBuffer - 2, true, false, kNoRoot},
+    {"b_too_long_at_the_end", 1, kFillsBuffer - 3, true, false, kNoRoot},
+    {"c_too_long_at_the_end", 2, kFillsBuffer - 2, true, false, kTwoRoots + roots("1", "2")},
 };
 
 class LongNumbers : public testing::TestWithParam<LongNumber> {};
@@ -282,7 +297,7 @@ TEST_P(LongNumbers, AnswerOrReportNoMemory)
         GTEST_SKIP() << why;
     const Result r = run_program(long_input(GetParam()), conditions);
     if (GetParam().fits || std::string(tested_libc()) == "musl") {
-        EXPECT_EQ(r.out, kPrompt + kTwoRoots + roots("1", "2"));
+        EXPECT_EQ(r.out, kPrompt + GetParam().report);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 0);
     } else {
