@@ -123,6 +123,9 @@ struct Streams {
     std::string out; // what standard output shows, if anything can
     int read_error;  // the reason reported, or 0
     int write_error;
+    // glibc's reason where it differs: the read's own reason that it loses
+    // to a conversion, so that the program can only say EIO.
+    int glibc_read_error = 0;
 };
 
 Conditions streams(Stdin in, Stdout out = Stdout::Captured)
@@ -142,6 +145,15 @@ Conditions nth_write_fails(int n, Stdout out, Sigpipe sigpipe = Sigpipe::Default
     Conditions s = streams(Stdin::Given, out);
     s.failing = {Call::Write, n, error};
     s.sigpipe = sigpipe;
+    return s;
+}
+
+// The nth read of standard input, a file, fails, as a device or a
+// non-blocking input may fail once; the reads after it go through.
+Conditions nth_read_fails(int n, int error)
+{
+    Conditions s;
+    s.failing = {Call::Read, n, error};
     return s;
 }
 
@@ -178,13 +190,25 @@ const std::vector<Streams> kStreams = {
      streams(Stdin::Terminal, Stdout::HungUpTerminal), "", 0, EIO},
     // The read that fails looks for the end of b.
     {"stdin_reset_after_b", "1 -3", streams(Stdin::ResetSocket), kPrompt, ECONNRESET, 0},
-    // It looks for the end of c, too large for a double: the conversion
-    // after the failed read leaves ERANGE, and the read's own reason is lost.
-    {"stdin_reset_after_c_out_of_range", "1 -3 1e999", streams(Stdin::ResetSocket), kPrompt, EIO,
-     0},
+    // It looks for the end of c, too large for a double: with glibc the
+    // conversion after the failed read leaves ERANGE, and the read's own
+    // reason is lost.
+    {"stdin_reset_after_c_out_of_range", "1 -3 1e999", streams(Stdin::ResetSocket), kPrompt,
+     ECONNRESET, 0, EIO},
     // The blank after c ends it, and the failing read is never made.
     {"stdin_reset_after_three_numbers", "1 -3 2 ", streams(Stdin::ResetSocket),
      kPrompt + kTwoRoots + roots("1", "2"), 0, 0},
+    // A read that fails once, after which the input reads well: the text,
+    // or the number too large for a double, that the C library may then
+    // convert must not give the reason (EINVAL, ERANGE), nor the reads after
+    // it, here the one that finds the end of c.
+    {"first_read_fails_before_text", "abc\n", nth_read_fails(1, EAGAIN), kPrompt, EAGAIN, 0},
+    {"first_read_fails_before_a_out_of_range", "1e999 -3 2", nth_read_fails(1, EINTR), kPrompt,
+     EINTR, 0},
+    // The second read looks for the end of c. A C library that reads again
+    // may still convert all three numbers, but a read failed: no answer.
+    {"read_fails_looking_for_the_end_of_c", "1 -3 2", nth_read_fails(2, EAGAIN), kPrompt, EAGAIN,
+     0},
 
     {"stdout_full", "1 -3 2\n", streams(Stdin::Given, Stdout::DevFull), "", 0, ENOSPC},
     {"stdout_closed", "1 -3 2\n", streams(Stdin::Given, Stdout::Closed), "", 0, EBADF},
@@ -225,9 +249,11 @@ TEST_P(StreamCases, ReportWhatCannotBeReadOrWritten)
     if (const std::string why = cannot_show(k.conditions); !why.empty())
         GTEST_SKIP() << why;
     const Result r = run_program(k.input, k.conditions);
+    const bool glibc = std::string(tested_libc()) == "glibc";
+    const int read_error = glibc && k.glibc_read_error != 0 ? k.glibc_read_error : k.read_error;
     std::string err;
-    if (k.read_error != 0)
-        err += "quadratic: read error: " + reason(k.read_error) + "\n";
+    if (read_error != 0)
+        err += "quadratic: read error: " + reason(read_error) + "\n";
     if (k.write_error != 0)
         err += "quadratic: write error: " + reason(k.write_error) + "\n";
     EXPECT_EQ(r.out, k.out);
@@ -308,6 +334,15 @@ TEST_P(LongNumbers, AnswerOrReportNoMemory)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, LongNumbers, testing::ValuesIn(kLongNumbers), RowName());
+
+// What follows the third number is left unread, for whatever reads the
+// input next, as in { quadratic; cat; } < file.
+TEST(Cli, LeavesTheRestOfTheInput)
+{
+    const Result r = run_program("1 -3 2 7\n");
+    EXPECT_EQ(r.out, kPrompt + kTwoRoots + roots("1", "2"));
+    EXPECT_EQ(r.input_offset, 6);
+}
 
 // A reader that has gone away ends the program by SIGPIPE, silently, as it
 // ends other filters.

@@ -108,6 +108,9 @@ struct Result {
     int status;     // the exit status, or 128 + the signal that ended it
     bool timed_out; // killed after the time allowed
     std::string out, err;
+    // Where the program left the offset of standard input, a given file, on
+    // Unix; -1 elsewhere.
+    long long input_offset = -1;
 };
 
 // Runs the program with `input` on standard input, under the given

@@ -355,6 +355,9 @@ Result run_program(const std::string &input, const Conditions &conditions)
             r.status = wait_for(pid);
             r.timed_out = true;
         }
+        // The program's standard input shares the file's offset.
+        if (conditions.in == Stdin::Given)
+            r.input_offset = lseek(fileno(in), 0, SEEK_CUR);
         r.out = conditions.out == Stdout::Terminal ? out_pty.drain() : slurp(out);
         r.err = slurp(err);
     }
