@@ -197,6 +197,11 @@ endif()
 if(QUADRATIC_TARGET_LIBC STREQUAL "wasi")
   set(CMAKE_EXECUTABLE_SUFFIX .wasm)
   target_link_options(quadratic_program_settings INTERFACE LINKER:--strip-all)
+  # wasi-libc's scanf in libc.a does its long double arithmetic in double,
+  # and so rounds the two lowest negative subnormal ties wrongly (it reads
+  # -2.4703282292062328e-324 as 0); the version that its own
+  # libc-printscan-long-double.a has computes in binary128, as musl's does.
+  target_link_libraries(quadratic_program_settings INTERFACE c-printscan-long-double)
 endif()
 # Static linking also drops the dynamic loader's work, for callers that run
 # the program in tight loops. It is not position-independent: the fastest

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct Dialogue {
     const char *name;
     std::string input;
     std::string report; // what follows the prompt
+    // What follows it instead with the C libraries named, which read the
+    // input otherwise.
+    std::map<std::string, std::string> by_libc = {};
 };
 
 const std::vector<Dialogue> kDialogues = {
@@ -81,6 +85,32 @@ const std::vector<Dialogue> kDialogues = {
     // for the first and -nan for the second's x2.
     {"x2_plus_1e_320x", "1 1e-320 0\n", kOneRoot + roots("-4.99994e-321", "-4.99994e-321")},
     {"1e_320x2_plus_x", "1e-320 1 0\n", kTwoRoots + roots("-inf", "0")},
+    // Just above the two lowest ties in magnitude, -2^-1075 and -3 * 2^-1075,
+    // which round to -2^-1074 and -2^-1073: 1/-2^-1074 overflows, and the
+    // one root is 2^-1073 / 2.
+    {"minus_2_pow_minus_1074_x2_plus_x", "-2.4703282292062328e-324 1 0\n",
+     kTwoRoots + roots("inf", "-0")},
+    {"x2_minus_2_pow_minus_1073_x", "1 -7.4109846876186982e-324 0\n",
+     kOneRoot + roots("4.94066e-324", "4.94066e-324")},
+    // Nearer still, musl's conversion rounds them towards zero, to +0 (2/0
+    // and 0/0 for the roots) and to -2^-1074 (half of which rounds to 0):
+    // from 19 and 20 significant digits with musl's 80-bit long double, from
+    // 34 with wasi-libc's binary128 one. mingw-w64's reads the first as -0
+    // (-2/-0 and 0/-0) from 19 digits.
+    {"minus_2_pow_minus_1074_from_19_digits",
+     "-2.470328229206232721e-324 1 0\n",
+     kTwoRoots + roots("inf", "-0"),
+     {{"musl", kTwoRoots + roots("-inf", "nan")}, {"windows", kTwoRoots + roots("inf", "nan")}}},
+    {"minus_2_pow_minus_1074_from_34_digits",
+     "-2.470328229206232720882843964341107e-324 1 0\n",
+     kTwoRoots + roots("inf", "-0"),
+     {{"musl", kTwoRoots + roots("-inf", "nan")},
+      {"wasi", kTwoRoots + roots("-inf", "nan")},
+      {"windows", kTwoRoots + roots("inf", "nan")}}},
+    {"minus_2_pow_minus_1073_from_34_digits",
+     "1 -7.410984687618698162648531893023321e-324 0\n",
+     kOneRoot + roots("4.94066e-324", "4.94066e-324"),
+     {{"musl", kOneRoot + roots("0", "0")}, {"wasi", kOneRoot + roots("0", "0")}}},
     // A fused multiply-add in the discriminant would give no root for the
     // first and two for the second.
     {"fma_3x2_plus_10_2x_plus_8_67", "3 10.2 8.67\n", kOneRoot + roots("-1.7", "-1.7")},
@@ -92,8 +122,12 @@ class Dialogues : public testing::TestWithParam<Dialogue> {};
 
 TEST_P(Dialogues, PrintPromptThenReport)
 {
-    const Result r = run_program(GetParam().input);
-    EXPECT_EQ(nan_unsigned(r.out), platform_text(kPrompt + GetParam().report));
+    const Dialogue &k = GetParam();
+    std::string report = k.report;
+    if (const auto other = k.by_libc.find(tested_libc()); other != k.by_libc.end())
+        report = other->second;
+    const Result r = run_program(k.input);
+    EXPECT_EQ(nan_unsigned(r.out), platform_text(kPrompt + report));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }

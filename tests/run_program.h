@@ -117,9 +117,10 @@ struct Result {
 // conditions, with their arguments after its name.
 Result run_program(const std::string &input, const Conditions &conditions = {});
 
-#ifndef _WIN32
 // The tested program's C library: glibc, musl, wasi, windows or other.
 const char *tested_libc();
+
+#ifndef _WIN32
 
 // The tested program's words for an error that the system gives: its C
 // library's, which for some numbers are not those of the C library the tests

@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+const char *tested_libc()
+{
+    return QUADRATIC_TESTED_LIBC;
+}
+
 namespace {
 
 // A temporary file that a child process can inherit as a standard handle,
