@@ -207,6 +207,8 @@ const std::vector<Streams> kStreams = {
     {"stdin_write_only", "", streams(Stdin::WriteOnly), kPrompt, EBADF, 0},
     // A terminal that has hung up reads as the end of input.
     {"stdin_a_hung_up_terminal", "", streams(Stdin::HungUpTerminal), kPrompt, EIO, 0},
+    // It hangs up while the program waits for the end of the line.
+    {"stdin_a_terminal_that_hangs_up", "1 4", streams(Stdin::HangingUpTerminal), kPrompt, EIO, 0},
     // Ctrl-D at a terminal that is still there ends the input, as the end
     // of a file does; in the middle of a line, the second one does.
     {"ctrl_d_at_a_terminal", "2\n\x04", streams(Stdin::Terminal), kPrompt + kNoRoot, 0, 0},
@@ -394,7 +396,7 @@ TEST(Cli, NobodyReadingEndsItBySigpipe)
 // converses with it starts it; standard error goes to a file.
 class Conversation {
 public:
-    explicit Conversation(Sigpipe sigpipe = Sigpipe::Default)
+    explicit Conversation(const Conditions &conditions = {})
     {
         int to_child[2], from_child[2];
         err_ = std::tmpfile();
@@ -414,8 +416,6 @@ public:
         posix_spawn_file_actions_adddup2(&fa, to_child[0], 0);
         posix_spawn_file_actions_adddup2(&fa, from_child[1], 1);
         posix_spawn_file_actions_adddup2(&fa, fileno(err_), 2);
-        Conditions conditions;
-        conditions.sigpipe = sigpipe;
         spawn_error_ = spawn_program(fa, conditions, pid_);
         close(to_child[0]);
         close(from_child[1]);
@@ -466,6 +466,8 @@ public:
         return testing::AssertionFailure() << "could not write " << s;
     }
 
+    bool send(int signal) const { return kill(pid_, signal) == 0; }
+
     void stop_writing() { close_fd(to_); }
     void stop_reading() { close_fd(from_); }
 
@@ -498,12 +500,33 @@ TEST(Cli, PromptReachesAPipeBeforeTheRead)
     EXPECT_EQ(program.err(), "");
 }
 
+// A SIGHUP that the parent ignores, as nohup does, stays ignored: the program
+// answers what it is sent after it.
+TEST(Cli, IgnoredSighupStaysIgnored)
+{
+    Conditions conditions;
+    conditions.sighup_ignored = true;
+    if (const std::string why = cannot_show(conditions); !why.empty())
+        GTEST_SKIP() << why;
+    Conversation program(conditions);
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.read(true), kPrompt);
+    EXPECT_TRUE(program.send(SIGHUP));
+    EXPECT_TRUE(program.say("1 -3 2\n"));
+    program.stop_writing();
+    EXPECT_EQ(program.read(false), kTwoRoots + roots("1", "2"));
+    EXPECT_EQ(program.wait(), 0);
+    EXPECT_EQ(program.err(), "");
+}
+
 // Reading 1e999 leaves ERANGE in errno; a write that fails after it must
 // still be reported with its own reason. The prompt is read, then the reader
 // goes away, so the report's write fails with EPIPE (SIGPIPE ignored).
 TEST(Cli, WriteErrorAfterAnOutOfRangeNumber)
 {
-    Conversation program(Sigpipe::Ignored);
+    Conditions conditions;
+    conditions.sigpipe = Sigpipe::Ignored;
+    Conversation program(conditions);
     ASSERT_TRUE(program.started());
     EXPECT_EQ(program.read(true), kPrompt);
     program.stop_reading();

@@ -41,14 +41,16 @@ inline std::string platform_text(const std::string &lf)
 
 // Only Given exists on Windows.
 enum class Stdin {
-    Given,          // `input`, from a file
-    Closed,         // no descriptor 0
-    Directory,      // a directory opened for reading
-    WriteOnly,      // /dev/null opened for writing only
-    Terminal,       // a pseudo-terminal, `input` typed at it before the start
-    HungUpTerminal, // a pseudo-terminal whose other side was closed
-    ResetSocket,    // a socket that gives `input`, then fails: its peer went
-                    // away without reading what it was sent
+    Given,             // `input`, from a file
+    Closed,            // no descriptor 0
+    Directory,         // a directory opened for reading
+    WriteOnly,         // /dev/null opened for writing only
+    Terminal,          // a pseudo-terminal, `input` typed at it before the start
+    HungUpTerminal,    // a pseudo-terminal whose other side was closed
+    HangingUpTerminal, // a pseudo-terminal, `input` typed at it, that hangs
+                       // up once the program has written to standard output
+    ResetSocket,       // a socket that gives `input`, then fails: its peer went
+                       // away without reading what it was sent
 };
 
 // Only Captured exists on Windows.
@@ -94,6 +96,8 @@ struct Conditions {
     long memory_kib = 0;
 #ifndef _WIN32
     Sigpipe sigpipe = Sigpipe::Default;
+    // SIGHUP ignored, as nohup starts a program, rather than the default.
+    bool sighup_ignored = false;
 #endif
     int timeout_ms = 10000; // a run that takes longer is killed
 
@@ -121,7 +125,6 @@ Result run_program(const std::string &input, const Conditions &conditions = {});
 const char *tested_libc();
 
 #ifndef _WIN32
-
 // The tested program's words for an error that the system gives: its C
 // library's, which for some numbers are not those of the C library the tests
 // are built with, about the error that its runtime passes on.
@@ -129,7 +132,8 @@ std::string reason(int error);
 
 // Why the tested program cannot be run under these conditions, or empty:
 // the faults need strace, the memory limit a program that can start under
-// it, and a WebAssembly runtime cannot show some kinds of stream.
+// it, a WebAssembly runtime cannot show some kinds of stream, and qemu-user
+// an ignored SIGHUP.
 std::string cannot_show(const Conditions &conditions);
 
 // Starts the program with the given file actions, which it then destroys.

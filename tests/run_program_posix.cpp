@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -69,10 +70,10 @@ std::string cannot_show(const Conditions &conditions)
         return "an emulator cannot start with its memory limited";
     if (wasi && conditions.failing.nth > 0 && conditions.failing.call == Call::Write)
         return "strace would count the writes of the WebAssembly runtime too";
-    if (wasi && (conditions.ioctls_fail || conditions.in == Stdin::HungUpTerminal))
-        return "WASI has no terminal requests: a terminal that hung up reads as the end of input";
-    if (wasi && (conditions.in == Stdin::Closed || conditions.out == Stdout::Closed))
-        return "Node opens /dev/null where a standard stream is closed";
+    if (wasi && conditions.ioctls_fail)
+        return "strace would make the terminal requests of the WebAssembly runtime fail too";
+    if (conditions.sighup_ignored && QUADRATIC_UNDER_EMULATOR && !wasi)
+        return "qemu-user catches every signal, and may interrupt a read with one that is ignored";
     if (wasi && conditions.out == Stdout::BrokenPipe && conditions.sigpipe == Sigpipe::Default)
         return "Node ignores SIGPIPE: the write fails with EPIPE instead";
     return "";
@@ -113,6 +114,19 @@ bool wait_until(pid_t pid, long long deadline_us, int &status)
         if (pause_ns < 5000000)
             pause_ns *= 2;
     }
+}
+
+// Waits until something is written to the file, or the deadline passes.
+bool wait_for_output(std::FILE *f, long long deadline_us)
+{
+    struct stat st;
+    while (fstat(fileno(f), &st) == 0 && st.st_size == 0) {
+        if (now_us() > deadline_us)
+            return false;
+        const timespec pause{0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+    return true;
 }
 
 // A pseudo-terminal: the test keeps the master side, the program gets the
@@ -262,7 +276,11 @@ int spawn_program(posix_spawn_file_actions_t &fa, const Conditions &conditions, 
     for (auto &s : args)
         argv.push_back(s.data());
     argv.push_back(nullptr);
+    // A signal that is ignored stays ignored in the program.
+    if (conditions.sighup_ignored)
+        signal(SIGHUP, SIG_IGN);
     const int rc = posix_spawn(&pid, argv[0], &fa, &attr, argv.data(), environ);
+    signal(SIGHUP, SIG_DFL);
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&fa);
     return rc;
@@ -301,6 +319,10 @@ Result run_program(const std::string &input, const Conditions &conditions)
         break;
     case Stdin::HungUpTerminal:
         EXPECT_TRUE(in_pty.open_hung_up()) << std::strerror(errno);
+        posix_spawn_file_actions_adddup2(&fa, in_pty.slave, 0);
+        break;
+    case Stdin::HangingUpTerminal:
+        EXPECT_TRUE(in_pty.open(false) && write_all(in_pty.master, input)) << std::strerror(errno);
         posix_spawn_file_actions_adddup2(&fa, in_pty.slave, 0);
         break;
     case Stdin::ResetSocket: {
@@ -349,6 +371,10 @@ Result run_program(const std::string &input, const Conditions &conditions)
     close_fd(in_pty.slave);
     close_fd(out_pty.slave);
     EXPECT_EQ(rc, 0) << std::strerror(rc);
+    if (rc == 0 && conditions.in == Stdin::HangingUpTerminal) {
+        EXPECT_TRUE(wait_for_output(out, deadline)) << "no output before the time allowed";
+        close_fd(in_pty.master);
+    }
     if (rc == 0) {
         if (!wait_until(pid, deadline, r.status)) {
             kill(-pid, SIGKILL);
