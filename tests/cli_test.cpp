@@ -80,6 +80,17 @@ const std::vector<Dialogue> kDialogues = {
     {"0x2_plus_2x_plus_1", "0 2 1\n", kTwoRoots + roots("-inf", "nan")},
     {"0x2_plus_0x_plus_5", "0 0 5\n", kOneRoot + roots("nan", "nan")},
     {"nan_x2_plus_x_plus_1", "nan 1 1\n", kTwoRoots + roots("nan", "nan")},
+    // A parenthesis after nan that holds more than letters, digits and _, or
+    // is not closed: glibc and mingw-w64 read nan and stop before it; musl's
+    // conversion fails, as ISO C's scanf says, and 1, 2, 4 answer.
+    {"nan_then_a_sign_in_parentheses",
+     "nan(-1) 1 1\n",
+     kTwoRoots + roots("nan", "nan"),
+     {{"musl", kNoRoot}, {"wasi", kNoRoot}}},
+    {"nan_then_an_open_parenthesis",
+     "nan( 1 1\n",
+     kTwoRoots + roots("nan", "nan"),
+     {{"musl", kNoRoot}, {"wasi", kNoRoot}}},
     {"x2_plus_1e200x_plus_1", "1 1e200 1\n", kTwoRoots + roots("-inf", "inf")},
     // Subnormal numbers stay as they are: flush-to-zero would print -0 twice
     // for the first and -nan for the second's x2.
@@ -214,6 +225,10 @@ const std::vector<Streams> kStreams = {
     {"ctrl_d_at_a_terminal", "2\n\x04", streams(Stdin::Terminal), kPrompt + kNoRoot, 0, 0},
     {"ctrl_d_twice_in_a_line", "1 4\x04\x04", streams(Stdin::Terminal),
      kPrompt + kOneRoot + roots("-2", "-2"), 0, 0},
+    // A read that times out gives nothing, as the end of input does, and is
+    // taken for it: 2, then 2 and 4.
+    {"stdin_a_terminal_whose_reads_time_out", "2 ", streams(Stdin::TimingOutTerminal),
+     kPrompt + kNoRoot, 0, 0},
     {"hang_up_asked_after_two_numbers", "1 4", terminal_hung_up_if_asked(), kPrompt, EIO, 0},
     {"hang_up_not_asked_after_three_numbers", "1 -3 2", terminal_hung_up_if_asked(),
      kPrompt + kTwoRoots + roots("1", "2"), 0, 0},

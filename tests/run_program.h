@@ -49,6 +49,8 @@ enum class Stdin {
     HungUpTerminal,    // a pseudo-terminal whose other side was closed
     HangingUpTerminal, // a pseudo-terminal, `input` typed at it, that hangs
                        // up once the program has written to standard output
+    TimingOutTerminal, // a pseudo-terminal, `input` typed at it, not in
+                       // lines, whose reads give up after 0.1 s (MIN 0, TIME 1)
     ResetSocket,       // a socket that gives `input`, then fails: its peer went
                        // away without reading what it was sent
 };

@@ -152,6 +152,19 @@ struct Pty {
         return tcsetattr(slave, TCSANOW, &t) == 0;
     }
 
+    // A terminal that does not wait for lines, and whose reads return what
+    // there is, or nothing after 0.1 s.
+    bool time_out_reads()
+    {
+        termios t;
+        if (tcgetattr(slave, &t) != 0)
+            return false;
+        t.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+        t.c_cc[VMIN] = 0;
+        t.c_cc[VTIME] = 1;
+        return tcsetattr(slave, TCSANOW, &t) == 0;
+    }
+
     // A terminal whose master side is closed, which hangs it up.
     bool open_hung_up()
     {
@@ -323,6 +336,12 @@ Result run_program(const std::string &input, const Conditions &conditions)
         break;
     case Stdin::HangingUpTerminal:
         EXPECT_TRUE(in_pty.open(false) && write_all(in_pty.master, input)) << std::strerror(errno);
+        posix_spawn_file_actions_adddup2(&fa, in_pty.slave, 0);
+        break;
+    case Stdin::TimingOutTerminal:
+        EXPECT_TRUE(in_pty.open(false) && in_pty.time_out_reads() &&
+                    write_all(in_pty.master, input))
+            << std::strerror(errno);
         posix_spawn_file_actions_adddup2(&fa, in_pty.slave, 0);
         break;
     case Stdin::ResetSocket: {
