@@ -7,14 +7,38 @@
 #include <limits>
 
 // The results are defined as those of binary64 arithmetic with each operation
-// rounded on its own. Refuse to build where that is not what the compiler
-// would produce. Contraction into fused multiply-adds has no macro to test;
-// the build turns it off for this file.
+// rounded on its own, in the order written. This file keeps them so however
+// it is compiled, by this project's build or by hand with other flags: it
+// undoes what a pragma can undo, leaves nothing that a compiler could fuse,
+// and refuses to compile, naming the flag, where it can do neither.
 static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<double>::digits == 53,
               "double must be IEEE 754 binary64");
-#if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD != 0
-#error "double arithmetic must be evaluated in double precision, not wider (FLT_EVAL_METHOD 0)"
+
+// FLT_EVAL_METHOD 0 and 1 both evaluate a double as a double (1 widens only
+// floats, of which there are none here); 2 evaluates it as a long double,
+// and -1 in a precision the compiler does not say: GCC's x87 arithmetic, and
+// Clang 15's wherever reassociation or reciprocals are allowed.
+#if !defined(FLT_EVAL_METHOD)
+#error "FLT_EVAL_METHOD is not defined, so the precision of double arithmetic is unknown"
+#elif FLT_EVAL_METHOD == 2
+#error                                                                                             \
+    "FLT_EVAL_METHOD is 2: double arithmetic is evaluated in long double precision; build without -mfpmath=387 and -ffp-eval-method=extended (on 32-bit x86, with -msse2 -mfpmath=sse)"
+#elif FLT_EVAL_METHOD == -1
+#error                                                                                             \
+    "FLT_EVAL_METHOD is -1: the precision of double arithmetic is indeterminable; build without -mno-sse2 and -mfpmath=387 (on 32-bit x86, with -msse2 -mfpmath=sse); Clang 15 says -1 for -fassociative-math, -freciprocal-math, -funsafe-math-optimizations and -ffast-math too: build without them"
+#elif FLT_EVAL_METHOD != 0 && FLT_EVAL_METHOD != 1
+#error "FLT_EVAL_METHOD is neither 0 nor 1: double arithmetic may be evaluated in a wider precision"
 #endif
+
+// On x86, Clang computes with the x87 unit while it says FLT_EVAL_METHOD 0
+// in some builds: -mno-sse2 on x86-64, a 32-bit CPU with SSE but not SSE2
+// (-march=pentium3), -ffp-eval-method=source. GCC and Clang define
+// __SSE2_MATH__ where double arithmetic is SSE2's.
+#if (defined(__i386__) || defined(__x86_64__)) && !defined(__SSE2_MATH__)
+#error                                                                                             \
+    "double arithmetic is the x87 unit's, not SSE2's (__SSE2_MATH__ is not defined): build without -mno-sse2, -mfpmath=387 and a -march without SSE2 such as pentium3; on 32-bit x86, with -msse2 -mfpmath=sse"
+#endif
+
 // m68k's 68881 family computes in 80-bit registers and keeps their exponent
 // range when it rounds to double precision, so that b*b may not overflow
 // where binary64 does; FLT_EVAL_METHOD says 0 on a 68040 or 68060 all the
@@ -23,13 +47,67 @@ static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<doub
 #if defined(__HAVE_68881__)
 #error "the 68881 family rounds to double but keeps its registers' wider exponent range"
 #endif
+
 #if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
-#error "fast-math rearranges the arithmetic and drops infinities and NaN; build without it"
+#error                                                                                             \
+    "fast-math rearranges the arithmetic and drops infinities and NaN; build without it: without -ffast-math, -Ofast, -ffp-model=fast and -ffinite-math-only"
 #endif
+
+// GCC 12 and later say which parts of fast-math are on; GCC before 12 says
+// only that some flag departs from IEEE 754 (__GCC_IEC_559 0, which it also
+// says for a CPU without floating-point hardware, such as armel's).
+#if defined(__ASSOCIATIVE_MATH__)
+#error                                                                                             \
+    "-fassociative-math reorders the operations; build without it and without -funsafe-math-optimizations"
+#endif
+#if defined(__RECIPROCAL_MATH__)
+#error                                                                                             \
+    "-freciprocal-math multiplies by reciprocals instead of dividing; build without it and without -funsafe-math-optimizations"
+#endif
+#if defined(__NO_SIGNED_ZEROS__)
+#error                                                                                             \
+    "-fno-signed-zeros may change the sign of a zero root; build without it and without -funsafe-math-optimizations"
+#endif
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 12 && defined(__GCC_IEC_559) &&         \
+    __GCC_IEC_559 == 0
+#error                                                                                             \
+    "a flag departs from IEEE 754 arithmetic (__GCC_IEC_559 is 0); build without -funsafe-math-optimizations, -fassociative-math, -freciprocal-math, -fno-signed-zeros and -fsingle-precision-constant"
+#endif
+
+// GCC's -fsingle-precision-constant makes every floating literal without a
+// suffix a float, EPS's too; it would also make a literal to compare EPS with
+// a float. So the double nearest 1e-7 is built from integers here, exactly:
+// 0x1ad7f29abcaf48 * 2^-76.
+static_assert(EPS == static_cast<double>(0x1ad7f29abcaf48) / (1LL << 38) / (1LL << 38),
+              "EPS is not the double nearest 1e-7: build without -fsingle-precision-constant, "
+              "which makes it a float");
+
+// Clang's parts of fast-math have no macros to test (-fassociative-math,
+// -freciprocal-math, -fno-signed-zeros, -fno-honor-nans, and
+// -ffast-math -fno-finite-math-only, which sets them all). Precise mode turns
+// them off for the rest of this file: each operation as written, comparisons
+// that see NaN.
+#if defined(__clang__)
+#pragma float_control(precise, on)
+#endif
+
+namespace {
+
+// The value stored as a double and read back. A product that goes through
+// here cannot be fused with the operation that uses it into a multiply-add,
+// whatever -ffp-contract says and even where a compiler's flag overrides its
+// pragmas, as Clang's -ffp-contract=fast does.
+double rounded(double x)
+{
+    volatile double stored = x;
+    return stored;
+}
+
+} // namespace
 
 int solve_quadratic(const double &a, const double &b, const double &c, double &x1, double &x2)
 {
-    const double D = b * b - (4.0 * a) * c;
+    const double D = rounded(b * b) - rounded((4.0 * a) * c);
     if (D < 0)
         return 0;
 

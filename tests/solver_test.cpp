@@ -67,6 +67,10 @@ const Case kCases[] = {
      -0x1.f284ccccccccdp+12},
     // D = 0x1.eb851eb851eb0p+1; with an FMA its last bits and x1's differ.
     {"fma_6x2_minus_4_8x_plus_0_8", 6, -4.8, 0.8, 2, 0x1.e4c353ff64304p-3, 0x1.2068c499c08d8p-1},
+
+    // A case reassociation would change: 4a overflows, so (4a)c = -inf and
+    // D = inf; as (4c)a, D would be 4e307 and both roots zeros.
+    {"minus_1e308_x2_plus_0_1", -1e308, 0, 0.1, 2, nan, nan},
 };
 
 std::uint64_t bits(double x)
