@@ -25,6 +25,10 @@
 
 #include "solver/quadratic.h"
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace {
 
 // The reason for a failure: errno, which the C library sets for every read
@@ -137,10 +141,27 @@ int read_error(std::FILE *in, int converted, int reason)
     return 0;
 }
 
+// The solver's results assume the floating-point mode that every process
+// starts in. Linked with -ffast-math, -Ofast or -funsafe-math-optimizations,
+// GCC's and Clang's drivers add start-up code (crtfastmath.o) that turns on
+// flush-to-zero and denormals-are-zero before main, so that subnormal numbers
+// become zero. This project's build keeps that code out, a link by hand may
+// not; on x86 the whole mode is one register, set back here in two
+// instructions and without a library. The README says how other CPUs' links
+// must look.
+void use_default_fp_mode()
+{
+#if defined(__SSE__)
+    // Round to nearest, every exception masked, subnormal numbers kept.
+    _mm_setcsr(0x1f80);
+#endif
+}
+
 } // namespace
 
 int main()
 {
+    use_default_fp_mode();
     double a = 1, b = 2, c = 4;
     double x1 = 0, x2 = 0;
     int write_errno = 0;
