@@ -36,21 +36,29 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND CMAKE_SYSTEM_PROCESSOR MATCHES 
   target_compile_options(quadratic_strict_fp INTERFACE -mno-madd4)
 endif()
 
-# With -ffast-math, -funsafe-math-optimizations or -Ofast on the link line,
-# GCC's and Clang's drivers link crtfastmath.o, start-up code that sets
-# flush-to-zero and denormals-are-zero for the whole process. Subnormal
-# numbers, read or computed, then become zeros, and the results differ from
-# those of plain binary64 arithmetic however strictly the solver is compiled.
+# With -ffast-math, -funsafe-math-optimizations or -Ofast on the link line
+# (-mdaz-ftz too, for GCC 13 and Clang 19 on), GCC's and Clang's drivers
+# link crtfastmath.o, start-up code that sets flush-to-zero and
+# denormals-are-zero for the whole process. Subnormal numbers, read or
+# computed, then become zeros, and the results differ from those of plain
+# binary64 arithmetic however strictly the solver is compiled.
 #
 # quadratic_default_fp_env carries the link options that keep that code out;
 # every executable of this project links it. They come after CMAKE_CXX_FLAGS
-# and the linker flags on the link line, so they win over what the user set.
-# Nothing undoes -Ofast short of another -O level, which would change the
-# optimisation of a link-time-optimised build, so such flags are refused here.
+# and the linker flags on the link line, so they win over what the user set
+# there. Nothing comes after CMAKE_CXX_STANDARD_LIBRARIES, and nothing but
+# another -O level undoes -Ofast (or, where the driver has it, -mno-daz-ftz),
+# which would change the optimisation of a link-time-optimised build: where
+# such flags would link that code, configuring stops and names them.
 
 add_library(quadratic_default_fp_env INTERFACE)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   set(keep_default_fp_env -fno-fast-math -fno-unsafe-math-optimizations)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -mno-daz-ftz quadratic_linker_has_no_daz_ftz)
+  if(quadratic_linker_has_no_daz_ftz)
+    list(APPEND keep_default_fp_env -mno-daz-ftz)
+  endif()
   target_link_options(quadratic_default_fp_env INTERFACE ${keep_default_fp_env})
 
   # Ask the driver, without running anything, what it would link with each
@@ -62,31 +70,111 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   endif()
   set(probe_dir ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/quadratic_fp_probe)
   file(WRITE ${probe_dir}/probe.o "")
+  # quadratic_links_crtfastmath(RESULT ARGUMENT...): RESULT is whether the
+  # compiler's command with these arguments would link crtfastmath.o, or
+  # empty where the driver refused them; its output is in RESULT_output.
+  function(quadratic_links_crtfastmath result)
+    execute_process(COMMAND ${quadratic_cxx_command} "-###" ${ARGN}
+      WORKING_DIRECTORY ${probe_dir}
+      RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    set(links "")
+    if(rc EQUAL 0)
+      string(FIND "${out}" "crtfastmath" found)
+      if(found EQUAL -1)
+        set(links OFF)
+      else()
+        set(links ON)
+      endif()
+    endif()
+    set(${result} ${links} PARENT_SCOPE)
+    set(${result}_output "${out}" PARENT_SCOPE)
+  endfunction()
+
   foreach(config IN LISTS configs)
-    # In the order of the link line; without a build type, the _ variables
+    # The variables that bring flags to the link line, in its order: those
+    # before this project's options, which undo fast-math there, and the
+    # standard libraries after them. Without a build type, the _ variables
     # are empty.
     string(TOUPPER "${config}" upper)
-    set(flags "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${upper}} ${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${upper}}")
-    separate_arguments(flag_list NATIVE_COMMAND "${flags}")
-    execute_process(
-      COMMAND ${quadratic_cxx_command} ${flag_list} ${keep_default_fp_env} "-###" probe.o -o probe
-      WORKING_DIRECTORY ${probe_dir}
-      RESULT_VARIABLE driver_rc OUTPUT_VARIABLE driver_out ERROR_VARIABLE driver_out)
-    if(NOT driver_rc EQUAL 0)
+    set(before_vars CMAKE_CXX_FLAGS CMAKE_CXX_FLAGS_${upper} CMAKE_CXX_LINK_FLAGS
+      CMAKE_EXE_LINKER_FLAGS CMAKE_EXE_LINKER_FLAGS_${upper})
+    set(before "")
+    foreach(var IN LISTS before_vars)
+      separate_arguments(flags NATIVE_COMMAND "${${var}}")
+      list(APPEND before ${flags})
+    endforeach()
+    separate_arguments(after NATIVE_COMMAND "${CMAKE_CXX_STANDARD_LIBRARIES}")
+    quadratic_links_crtfastmath(links ${before} ${keep_default_fp_env} probe.o -o probe ${after})
+    if(links STREQUAL "")
       message(WARNING "Could not ask ${CMAKE_CXX_COMPILER} what it links, so the "
-        "link flags are not checked for fast-math start-up code:\n${driver_out}")
-    elseif(driver_out MATCHES "crtfastmath")
-      string(STRIP "${flags}" flags)
-      set(why
-        "The flags \"${flags}\" make ${CMAKE_CXX_COMPILER_ID} link crtfastmath.o, "
-        "which turns on flush-to-zero for the whole program, so that subnormal "
-        "numbers become zero and the answers change. No later flag keeps it out "
-        "after -Ofast: use -O3 instead of -Ofast in CXXFLAGS and LDFLAGS.")
-      if(quadratic_is_top_level)
-        message(FATAL_ERROR ${why})
-      else()
-        message(WARNING ${why})
-      endif()
+        "link flags are not checked for fast-math start-up code:\n${links_output}")
+      continue()
+    elseif(NOT links)
+      continue()
+    endif()
+
+    # Name each flag that links it on its own, in its place, and the
+    # variable it is in.
+    set(found "")
+    set(advice "")
+    quadratic_links_crtfastmath(compiler_links ${keep_default_fp_env} probe.o -o probe)
+    if(compiler_links)
+      list(JOIN quadratic_cxx_command " " command)
+      set(found "the compiler's command, ${command}")
+      set(advice "No later flag keeps it out: take it out of CXX or the toolchain file.")
+    else()
+      foreach(var IN LISTS before_vars ITEMS CMAKE_CXX_STANDARD_LIBRARIES)
+        separate_arguments(flags NATIVE_COMMAND "${${var}}")
+        foreach(flag IN LISTS flags)
+          if(var STREQUAL "CMAKE_CXX_STANDARD_LIBRARIES")
+            quadratic_links_crtfastmath(flag_links ${keep_default_fp_env} probe.o -o probe ${flag})
+          else()
+            quadratic_links_crtfastmath(flag_links ${flag} ${keep_default_fp_env} probe.o -o probe)
+          endif()
+          if(NOT flag_links)
+            continue()
+          endif()
+          # Where the environment gave the variable its first value.
+          set(origin "")
+          foreach(pair IN ITEMS CMAKE_CXX_FLAGS=CXXFLAGS CMAKE_EXE_LINKER_FLAGS=LDFLAGS)
+            string(REPLACE "=" ";" pair "${pair}")
+            list(GET pair 0 pair_var)
+            list(GET pair 1 pair_env)
+            separate_arguments(env_flags NATIVE_COMMAND "$ENV{${pair_env}}")
+            if(var STREQUAL pair_var AND flag IN_LIST env_flags)
+              set(origin " (from ${pair_env})")
+            endif()
+          endforeach()
+          list(APPEND found "${flag} in ${var}${origin}")
+          if(var STREQUAL "CMAKE_CXX_STANDARD_LIBRARIES")
+            list(APPEND advice
+              "${var} comes last on the link line, after the options that would undo ${flag}: take it out of there.")
+          elseif(flag MATCHES "^-Ofast")
+            list(APPEND advice "No later flag keeps it out after -Ofast: use -O3 instead.")
+          else()
+            list(APPEND advice "No later flag keeps it out: drop ${flag}.")
+          endif()
+        endforeach()
+      endforeach()
+    endif()
+    if(found STREQUAL "")
+      list(JOIN before " " found)
+      string(APPEND found " ${CMAKE_CXX_STANDARD_LIBRARIES}")
+      string(STRIP "${found}" found)
+      set(found "the flags \"${found}\" together")
+      set(advice "Build without -Ofast, -ffast-math, -funsafe-math-optimizations and -mdaz-ftz.")
+    endif()
+    list(JOIN found ", " found)
+    list(REMOVE_DUPLICATES advice)
+    list(JOIN advice " " advice)
+    set(why
+      "${CMAKE_CXX_COMPILER_ID} would link crtfastmath.o, because of ${found}. That "
+      "start-up code turns on flush-to-zero for the whole program, so that subnormal "
+      "numbers become zero and the answers change. ${advice}")
+    if(quadratic_is_top_level)
+      message(FATAL_ERROR ${why})
+    else()
+      message(WARNING ${why})
     endif()
   endforeach()
 endif()
