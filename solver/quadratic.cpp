@@ -86,9 +86,16 @@ static_assert(EPS == static_cast<double>(0x1ad7f29abcaf48) / (1LL << 38) / (1LL 
 // -freciprocal-math, -fno-signed-zeros, -fno-honor-nans, and
 // -ffast-math -fno-finite-math-only, which sets them all). Precise mode turns
 // them off for the rest of this file: each operation as written, comparisons
-// that see NaN.
+// that see NaN. Clang has it only for the CPUs where it has strict floating
+// point (x86, POWER and IBM Z; ARM64 from Clang 16), and ignores it
+// elsewhere with a warning; there reassociation at least is turned off.
 #if defined(__clang__)
+#if defined(__x86_64__) || defined(__i386__) || defined(__powerpc__) || defined(__s390x__) ||      \
+    (defined(__aarch64__) && __clang_major__ >= 16)
 #pragma float_control(precise, on)
+#else
+#pragma clang fp reassociate(off)
+#endif
 #endif
 
 namespace {
