@@ -22,19 +22,23 @@ add_library(quadratic_strict_fp INTERFACE)
 target_compile_options(quadratic_strict_fp INTERFACE
   $<$<CXX_COMPILER_ID:GNU,Clang,AppleClang>:-ffp-contract=off;-fno-fast-math;-fno-math-errno>
   $<$<CXX_COMPILER_ID:MSVC>:/fp:strict>)
+# quadratic_strict_fp_cpu_flags: what the target's CPU needs besides, which
+# the tests that compile the solver themselves pass too.
+set(quadratic_strict_fp_cpu_flags "")
 # 32-bit x86 computes with the x87 unit by default, in 80-bit registers, and
 # rounds twice. SSE2 gives plain binary64 arithmetic, at the price of a CPU
 # that has it (any since the Pentium 4 and Athlon 64).
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND CMAKE_SIZEOF_VOID_P EQUAL 4
     AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86|x86_64|AMD64)$")
-  target_compile_options(quadratic_strict_fp INTERFACE -msse2 -mfpmath=sse)
+  set(quadratic_strict_fp_cpu_flags -msse2 -mfpmath=sse)
 endif()
 # MIPS's madd.d and msub.d are fused on some CPUs (Loongson's) and unfused on
 # others, and no -ffp-contract setting keeps GCC from them where the
 # compiler was built to use them (Debian's big-endian one).
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND CMAKE_SYSTEM_PROCESSOR MATCHES "^mips")
-  target_compile_options(quadratic_strict_fp INTERFACE -mno-madd4)
+  set(quadratic_strict_fp_cpu_flags -mno-madd4)
 endif()
+target_compile_options(quadratic_strict_fp INTERFACE ${quadratic_strict_fp_cpu_flags})
 
 # With -ffast-math, -funsafe-math-optimizations or -Ofast on the link line
 # (-mdaz-ftz too, for GCC 13 and Clang 19 on), GCC's and Clang's drivers
