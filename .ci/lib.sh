@@ -74,19 +74,32 @@ preset_build() {
     fi
 }
 
-# end_to_end PRESET COMMAND LIBC: builds the host preset PRESET, whose
-# end-to-end tests run another build's program, checks that it says they
-# run COMMAND and expect the texts of LIBC, runs them, and puts ctest's
-# summary in $summary. The output is in $scratch/PRESET.log.
+# tests_build: a new build of the suite for the build machine, in
+# $scratch/tests, whose directory is in $tests.
+tests_build() {
+    tests=$scratch/tests
+    { cmake -S "$src" -B "$tests" -DBUILD_TESTING=ON && cmake --build "$tests" -j 2; } \
+        >"$scratch/tests.log" 2>&1 || { cat "$scratch/tests.log" >&2; fail "the tests' build failed"; }
+}
+
+# end_to_end WHAT PROGRAM LIBC [EMULATOR...]: the end-to-end tests of the
+# build in $tests, run against PROGRAM under EMULATOR, expecting the texts
+# of LIBC; ctest's summary goes to $summary. The output is in
+# $scratch/WHAT-end-to-end.log.
 end_to_end() {
-    local preset=$1 command=$2 libc=$3 log=$scratch/$1.log
-    preset_build "$preset" "$log" --target cli_test property_test
-    grep -qF "The end-to-end tests run $command" "$log" ||
-        fail "$preset: the tests' build does not say that it runs $command"
-    grep -qF "The end-to-end tests expect the texts of $libc" "$log" ||
-        fail "$preset: the tests' build does not expect the texts of $libc"
-    # The preset runs the tests labelled end_to_end.
-    run_logged "$log" ctest --preset "$preset" -j 2 || fail "$preset: the end-to-end tests failed"
+    local what=$1 program=$2 libc=$3 log=$scratch/$1-end-to-end.log
+    shift 3
+    local emulator=("$@")
+    if [ $# -gt 0 ]; then
+        emulator[0]=$(command -v "$1") || fail "$what: $1 is not installed"
+    fi
+    QUADRATIC_TEST_PROGRAM=$program QUADRATIC_TEST_EMULATOR="${emulator[*]}" \
+        QUADRATIC_TEST_LIBC=$libc \
+        run_logged "$log" ctest --test-dir "$tests" -L end_to_end -j 2 -V --no-tests=error ||
+        fail "$what: the end-to-end tests failed"
+    # Each test program says first what it runs.
+    grep -qF "The end-to-end tests run ${emulator[*]}${emulator[*]:+ }$program, expecting the texts of $libc" \
+        "$log" || fail "$what: the end-to-end tests did not run $program"
     summary=$(grep "tests passed" "$log")
 }
 

@@ -5,7 +5,7 @@
 # for WebAssembly), windows (the Windows C run-time, through mingw-w64's
 # stdio on MinGW) or other. It decides whether the tests can be linked, how
 # the packages are named, and what the tests expect of the texts of errors.
-# Cached, so that another build can read it with load_cache.
+# Cached, so that it is found once.
 if(NOT DEFINED QUADRATIC_TARGET_LIBC)
   if(WIN32)
     set(libc windows)

@@ -10,16 +10,17 @@ if(NOT quadratic_is_top_level)
   return()
 endif()
 
-# How this build's programs are run, for a host build whose end-to-end
-# tests run this build's program (QUADRATIC_TEST_PROGRAM): the emulator.
-set(QUADRATIC_TARGET_EMULATOR "${CMAKE_CROSSCOMPILING_EMULATOR}" CACHE INTERNAL
-  "The command that runs this build's programs")
-
 set(reason "")
 if(NOT DEFINED BUILD_TESTING OR BUILD_TESTING)
-  set(host_remedy "a host build configured with "
-    "-DQUADRATIC_TEST_PROGRAM=${PROJECT_BINARY_DIR}/quadratic${CMAKE_EXECUTABLE_SUFFIX} "
-    "runs the end-to-end tests against this program")
+  # The emulator that runs the program, as the tests would need it.
+  set(emulator "")
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+    set(emulator "QUADRATIC_TEST_EMULATOR=\"${emulator}\" ")
+  endif()
+  set(host_remedy "a host build's end-to-end tests run this program with "
+    "QUADRATIC_TEST_PROGRAM=${PROJECT_BINARY_DIR}/quadratic${CMAKE_EXECUTABLE_SUFFIX} "
+    "${emulator}QUADRATIC_TEST_LIBC=${QUADRATIC_TARGET_LIBC} ctest --test-dir HOST_BUILD -L end_to_end")
   if(QUADRATIC_TARGET_LIBC STREQUAL "musl")
     set(reason "GoogleTest cannot be linked against musl, which has no C++ library")
     set(remedy ${host_remedy})

@@ -24,10 +24,6 @@
 
 #include "run_program.h"
 
-#ifndef QUADRATIC_PROPERTY_DEFAULT_RUNS
-#define QUADRATIC_PROPERTY_DEFAULT_RUNS 2000
-#endif
-
 namespace {
 
 // Reads the environment variable `name` as a whole number into `value`, or
@@ -226,7 +222,8 @@ TEST(Property, AnyInputGivesPromptAndOneReport)
 {
     std::uint64_t seed = 0, runs = 0;
     ASSERT_TRUE(env_number("QUADRATIC_PROPERTY_SEED", 20261221, false, seed));
-    ASSERT_TRUE(env_number("QUADRATIC_PROPERTY_RUNS", QUADRATIC_PROPERTY_DEFAULT_RUNS, true, runs));
+    // Under an emulator each run costs much more than natively.
+    ASSERT_TRUE(env_number("QUADRATIC_PROPERTY_RUNS", under_emulator() ? 500 : 2000, true, runs));
     Generator gen(seed);
     int failures = 0;
     for (std::uint64_t i = 0; i < runs && failures < 5; ++i) {

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 
-// Runs the built quadratic program as a user or a script would, for the
-// tests: given bytes on standard input, what it writes captured; and the
-// texts it prints. In a cross build the program runs under the same
-// emulator as the tests.
+// Runs the quadratic program as a user or a script would, for the tests:
+// given bytes on standard input, what it writes captured; and the texts it
+// prints. The program is chosen when the tests run (tested()): this build's
+// own, or another one, such as the musl build's, the WebAssembly module or
+// the one a package installed. In a cross build the program runs under the
+// same emulator as the tests.
 #pragma once
 
 #include <cstdio>
@@ -15,6 +17,37 @@
 
 #include <spawn.h>
 #endif
+
+// The program that the end-to-end tests run, chosen when they run:
+//   QUADRATIC_TEST_PROGRAM   its path (relative: from the top of the source
+//                            tree, where the tests run); this build's own
+//                            program when it is unset or empty
+//   QUADRATIC_TEST_EMULATOR  the command that runs it, its words separated
+//                            by blanks, such as
+//                            "qemu-aarch64 -L /usr/aarch64-linux-gnu" or
+//                            "node cmake/toolchains/wasi-run.mjs"; empty for
+//                            none; this build's emulator when it is unset
+//   QUADRATIC_TEST_LIBC      the program's C library, whose texts of errors
+//                            the tests expect: glibc, musl, wasi, windows or
+//                            other; this build's when it is unset or empty
+// A program or an emulator that cannot be run, or a C library that is none
+// of these, fails every test before it starts, saying why; each test
+// program says first what it runs.
+struct Tested {
+    std::vector<std::string> emulator; // the emulator's program found on PATH
+    std::string program;
+    std::string libc;
+};
+const Tested &tested();
+
+// The emulator's words, then the program.
+std::vector<std::string> tested_command();
+
+// The tested program's C library: glibc, musl, wasi, windows or other.
+const char *tested_libc();
+
+// Whether the program runs under an emulator, or the tests do.
+bool under_emulator();
 
 // The program's texts, each with its line break.
 inline const std::string kPrompt = "shemoitanet kv. gant. koeficientebi: a, b, c\n";
@@ -122,9 +155,6 @@ struct Result {
 // Runs the program with `input` on standard input, under the given
 // conditions, with their arguments after its name.
 Result run_program(const std::string &input, const Conditions &conditions = {});
-
-// The tested program's C library: glibc, musl, wasi, windows or other.
-const char *tested_libc();
 
 #ifndef _WIN32
 // The tested program's words for an error that the system gives: its C

@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -29,11 +28,6 @@ std::string slurp(std::FILE *f)
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
         s.append(buf, n);
     return s;
-}
-
-const char *tested_libc()
-{
-    return QUADRATIC_TESTED_LIBC;
 }
 
 std::string reason(int error)
@@ -66,13 +60,13 @@ std::string cannot_show(const Conditions &conditions)
         return "strace was not found when the tests were configured";
     if (conditions.memory_kib > 0 && asan)
         return "a program built with AddressSanitizer cannot start with its memory limited";
-    if (conditions.memory_kib > 0 && QUADRATIC_UNDER_EMULATOR)
+    if (conditions.memory_kib > 0 && under_emulator())
         return "an emulator cannot start with its memory limited";
     if (wasi && conditions.failing.nth > 0 && conditions.failing.call == Call::Write)
         return "strace would count the writes of the WebAssembly runtime too";
     if (wasi && conditions.ioctls_fail)
         return "strace would make the terminal requests of the WebAssembly runtime fail too";
-    if (conditions.sighup_ignored && QUADRATIC_UNDER_EMULATOR && !wasi)
+    if (conditions.sighup_ignored && under_emulator() && !wasi)
         return "qemu-user catches every signal, and may interrupt a read with one that is ignored";
     if (wasi && conditions.out == Stdout::BrokenPipe && conditions.sigpipe == Sigpipe::Default)
         return "Node ignores SIGPIPE: the write fails with EPIPE instead";
@@ -244,8 +238,8 @@ std::vector<std::string> command(const Conditions &conditions)
         const std::string limit = "ulimit -v " + std::to_string(conditions.memory_kib);
         argv.insert(argv.end(), {"/bin/sh", "-c", limit + R"( && exec "$@")", "sh"});
     }
-    static const char *const program[] = {QUADRATIC_COMMAND};
-    argv.insert(argv.end(), std::begin(program), std::end(program));
+    const std::vector<std::string> program = tested_command();
+    argv.insert(argv.end(), program.begin(), program.end());
     argv.insert(argv.end(), conditions.args.begin(), conditions.args.end());
     return argv;
 }

@@ -9,11 +9,6 @@
 
 #include <gtest/gtest.h>
 
-const char *tested_libc()
-{
-    return QUADRATIC_TESTED_LIBC;
-}
-
 namespace {
 
 // A temporary file that a child process can inherit as a standard handle,
@@ -114,9 +109,8 @@ Result run_program(const std::string &input, const Conditions &conditions)
 
     // Under Wine the path may be the build's Unix path: it names the same
     // file on the drive that holds the working directory.
-    static const char *const command[] = {QUADRATIC_COMMAND};
     std::string utf8;
-    for (const char *arg : command)
+    for (const std::string &arg : tested_command())
         utf8 += (utf8.empty() ? "" : " ") + quoted(arg);
     for (const std::string &arg : conditions.args)
         utf8 += " " + quoted(arg);

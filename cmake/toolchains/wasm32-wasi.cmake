@@ -7,8 +7,9 @@
 # wasi-run.mjs.
 #
 # GoogleTest cannot be built for WASI, which has no processes: the host
-# build's end-to-end tests run this module instead, configured with
-# -DQUADRATIC_TEST_PROGRAM=<this build>/quadratic.wasm.
+# build's end-to-end tests run this module instead, given it when they run
+# (QUADRATIC_TEST_PROGRAM=<this build>/quadratic.wasm, with the emulator
+# and the C library: see CONTRIBUTING.md).
 
 # CMake 3.25 has no platform module for WASI; Generic is what it has for a
 # system without one.

@@ -8,8 +8,8 @@
 # Debian has no C++ library built for musl. The program uses C headers
 # alone through libstdc++'s, and none of its compiled code, so it links
 # without it, as musl-gcc links; GoogleTest cannot. The host build's
-# end-to-end tests run this program instead: configure it with
-# -DQUADRATIC_TEST_PROGRAM=<this build>/quadratic.
+# end-to-end tests run this program instead, given it when they run
+# (QUADRATIC_TEST_PROGRAM=<this build>/quadratic QUADRATIC_TEST_LIBC=musl).
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

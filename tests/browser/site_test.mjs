@@ -10,15 +10,18 @@
 // offline once loaded; a module that needs an import the page lacks is
 // refused with a message; and nothing is logged to the console as an error.
 //
-// Usage: node site_test.mjs --site DIR --native PROGRAM --modules DIR
+// Usage: node site_test.mjs [--site DIR] --native PROGRAM --modules DIR
 //                           [--screenshot FILE]
-// --modules is where npm ci installed playwright-core. Chromium is
+// Without --site, the site is the one beside the module that
+// QUADRATIC_TEST_PROGRAM names, as for the end-to-end tests, and the test is
+// skipped where that is no WebAssembly module. --modules is where npm ci
+// installed playwright-core. Chromium is
 // QUADRATIC_CHROMIUM, or chromium on PATH. Exits 0 when every case passes,
 // 1 when one fails, 77 when Chromium or playwright-core is missing.
 
 import { spawnSync } from "node:child_process";
 import { existsSync } from "node:fs";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { parseArgs } from "node:util";
 
 import { findBrowser, launch, open, serve } from "./harness.mjs";
@@ -32,13 +35,21 @@ const { values: options } = parseArgs({
     },
 });
 
+const program = process.env.QUADRATIC_TEST_PROGRAM ?? "";
+if (!options.site && !program.endsWith(".wasm")) {
+    console.log("skipped: the tested program is not a WebAssembly module" +
+        " (QUADRATIC_TEST_PROGRAM=<a WebAssembly build>/quadratic.wasm tests the site beside it)");
+    process.exit(77);
+}
+const site = options.site ?? join(dirname(program), "web");
+
 const browserFound = await findBrowser(options.modules);
 if (browserFound.missing) {
     console.log(`skipped: ${browserFound.missing}`);
     process.exit(77);
 }
-if (!existsSync(join(options.site, "index.html"))) {
-    console.log(`no site in ${options.site}: build the WebAssembly build's web target first`);
+if (!existsSync(join(site, "index.html"))) {
+    console.log(`no site in ${site}: build the WebAssembly build's web target first`);
     process.exit(1);
 }
 
@@ -94,7 +105,7 @@ function moduleNeedingPathOpen() {
                         2, imports.length, ...imports]);
 }
 
-const { server, base } = await serve(options.site);
+const { server, base } = await serve(site);
 const browser = await launch(browserFound);
 const context = await browser.newContext({ viewport: { width: 800, height: 900 } });
 const consoleErrors = [];

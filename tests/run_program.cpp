@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+
+#include "run_program.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What the variable says, and whether it is set at all.
+const char *variable(const char *name, bool &set)
+{
+    const char *value = std::getenv(name);
+    set = value != nullptr;
+    return value ? value : "";
+}
+
+// Why `path` cannot be run, or empty.
+std::string not_runnable(const std::string &path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        std::string where;
+        char cwd[4096];
+        if (!path.empty() && path[0] != '/' && getcwd(cwd, sizeof cwd))
+            where = " in " + std::string(cwd);
+        return path + " does not exist" + where + " (" + std::strerror(errno) + ")";
+    }
+    if (!S_ISREG(st.st_mode))
+        return path + " is not a file";
+    return "";
+}
+
+// The program that a word names: itself where it has a slash, else the
+// first of that name on PATH, or empty. Windows searches PATH itself.
+std::string on_path(const std::string &word)
+{
+#ifdef _WIN32
+    return word;
+#else
+    if (word.find('/') != std::string::npos)
+        return word;
+    bool set = false;
+    std::istringstream path(variable("PATH", set));
+    for (std::string dir; std::getline(path, dir, ':');) {
+        const std::string candidate = (dir.empty() ? "." : dir) + "/" + word;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return "";
+#endif
+}
+
+Tested choose(std::string &error)
+{
+    Tested t;
+    bool set = false;
+    t.program = variable("QUADRATIC_TEST_PROGRAM", set);
+    if (t.program.empty())
+        t.program = QUADRATIC_DEFAULT_PROGRAM;
+    else if (const std::string why = not_runnable(t.program); !why.empty())
+        error = "QUADRATIC_TEST_PROGRAM: " + why;
+
+    const std::string emulator = variable("QUADRATIC_TEST_EMULATOR", set);
+    if (set) {
+        std::istringstream words(emulator);
+        for (std::string word; words >> word;)
+            t.emulator.push_back(word);
+    } else {
+        t.emulator = {QUADRATIC_DEFAULT_EMULATOR};
+    }
+    if (!t.emulator.empty()) {
+        const std::string found = on_path(t.emulator.front());
+        if (found.empty())
+            error = "QUADRATIC_TEST_EMULATOR: " + t.emulator.front() + " is not on PATH";
+        else if (const std::string why = not_runnable(found); !why.empty())
+            error = "QUADRATIC_TEST_EMULATOR: " + why;
+        else
+            t.emulator.front() = found;
+    }
+
+    t.libc = variable("QUADRATIC_TEST_LIBC", set);
+    if (t.libc.empty())
+        t.libc = QUADRATIC_DEFAULT_LIBC;
+    else if (t.libc != "glibc" && t.libc != "musl" && t.libc != "wasi" && t.libc != "windows" &&
+             t.libc != "other")
+        error = "QUADRATIC_TEST_LIBC: " + t.libc + " is none of glibc, musl, wasi, windows, other";
+    return t;
+}
+
+std::string choice_error;
+
+// Says before the tests what they run, and where the environment names
+// what cannot be run, ends the test program with the reason before any test
+// starts: a failure, where GoogleTest would count the tests as skipped.
+class SaysWhatItRuns : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        const Tested &t = tested();
+        std::string command;
+        for (const std::string &word : t.emulator)
+            command += word + " ";
+        std::printf("The end-to-end tests run %s%s, expecting the texts of %s\n", command.c_str(),
+                    t.program.c_str(), t.libc.c_str());
+        std::fflush(stdout);
+        if (!choice_error.empty()) {
+            std::fprintf(stderr, "%s\n", choice_error.c_str());
+            std::exit(1);
+        }
+    }
+};
+
+const testing::Environment *const says_what_it_runs =
+    testing::AddGlobalTestEnvironment(new SaysWhatItRuns);
+
+} // namespace
+
+const Tested &tested()
+{
+    static const Tested t = choose(choice_error);
+    return t;
+}
+
+const char *tested_libc()
+{
+    return tested().libc.c_str();
+}
+
+bool under_emulator()
+{
+    return !tested().emulator.empty() || QUADRATIC_TESTS_EMULATED;
+}
+
+std::vector<std::string> tested_command()
+{
+    std::vector<std::string> command = tested().emulator;
+    command.push_back(tested().program);
+    return command;
+}
