@@ -1,15 +1,27 @@
 # SPDX-License-Identifier: MIT
 
-# Shared by the toolchain files for Debian's g++-<triplet> cross compilers.
-# Each sets quadratic_triplet, CMAKE_SYSTEM_PROCESSOR and quadratic_qemu (the
-# name of qemu-user's program for the target) and then includes this file.
-# Those for Clang set quadratic_compiler to clang: clang++ --target=<triplet>
-# then compiles, with the headers, libraries and linker of the same GNU
-# cross toolchain.
+# Linux targets of Debian's GNU cross compilers, g++-<triplet>, or of Clang
+# with the same cross toolchain's headers, libraries and linker: the entries
+# of cmake/targets.json whose toolchain is linux-gnu-cross, one named by
+# QUADRATIC_TARGET:
 #
-# Programs built for the target run under qemu-user, with the target's own
-# libraries from /usr/<triplet>: ctest runs every test so, and the tests
-# start the program so.
+#   cmake -B build-aarch64-linux-gnu --toolchain cmake/toolchains/linux-gnu-cross.cmake \
+#     -DQUADRATIC_TARGET=aarch64-linux-gnu
+#
+# The entry gives the triplet (its name, unless it says another), the CPU,
+# the compiler and the emulator. Programs built for the target run under
+# its emulator, qemu-user with the target's own libraries from
+# /usr/<triplet>: ctest runs every test so, and the tests start the program
+# so. Without the emulator the program still builds; the tests then cannot
+# run, and the build says so.
+
+include(${CMAKE_CURRENT_LIST_DIR}/target.cmake)
+quadratic_target_field(quadratic_triplet triplet)
+if(NOT quadratic_triplet)
+  set(quadratic_triplet ${QUADRATIC_TARGET})
+endif()
+quadratic_target_field(CMAKE_SYSTEM_PROCESSOR processor)
+quadratic_target_field(quadratic_compiler compiler)
 
 set(CMAKE_SYSTEM_NAME Linux)
 # The project is C++; GoogleTest, built from source for the tests, asks for
@@ -29,11 +41,4 @@ endif()
 set(CMAKE_FIND_ROOT_PATH /usr/${quadratic_triplet})
 include(${CMAKE_CURRENT_LIST_DIR}/find-root.cmake)
 
-# Without qemu-user (Debian's qemu-user) the program still builds; the tests
-# then cannot run, and the build says so.
-find_program(QUADRATIC_QEMU ${quadratic_qemu}
-  DOC "qemu-user's program that runs ${quadratic_triplet} executables")
-if(QUADRATIC_QEMU)
-  set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${QUADRATIC_QEMU} -L /usr/${quadratic_triplet})
-endif()
+quadratic_target_emulator(CMAKE_CROSSCOMPILING_EMULATOR)

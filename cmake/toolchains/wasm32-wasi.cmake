@@ -13,8 +13,9 @@
 
 # CMake 3.25 has no platform module for WASI; Generic is what it has for a
 # system without one.
+include(${CMAKE_CURRENT_LIST_DIR}/target.cmake)
 set(CMAKE_SYSTEM_NAME Generic)
-set(CMAKE_SYSTEM_PROCESSOR wasm32)
+quadratic_target_field(CMAKE_SYSTEM_PROCESSOR processor)
 
 find_program(QUADRATIC_WASM_CLANG NAMES clang++-14 clang++ DOC "clang++ for wasm32-wasi")
 if(NOT QUADRATIC_WASM_CLANG)
@@ -30,8 +31,5 @@ set(CMAKE_SYSROOT /usr)
 set(CMAKE_FIND_ROOT_PATH /usr/lib/wasm32-wasi)
 include(${CMAKE_CURRENT_LIST_DIR}/find-root.cmake)
 
-find_program(QUADRATIC_NODE node DOC "Node.js, whose node:wasi runs the module")
-if(QUADRATIC_NODE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${QUADRATIC_NODE} --no-warnings ${CMAKE_CURRENT_LIST_DIR}/wasi-run.mjs)
-endif()
+# Node.js, whose node:wasi runs the module through wasi-run.mjs.
+quadratic_target_emulator(CMAKE_CROSSCOMPILING_EMULATOR)

@@ -11,8 +11,9 @@
 # end-to-end tests run this program instead, given it when they run
 # (QUADRATIC_TEST_PROGRAM=<this build>/quadratic QUADRATIC_TEST_LIBC=musl).
 
+include(${CMAKE_CURRENT_LIST_DIR}/target.cmake)
 set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
+quadratic_target_field(CMAKE_SYSTEM_PROCESSOR processor)
 
 find_program(QUADRATIC_MUSL_GCC musl-gcc DOC "Debian's musl-gcc, from musl-tools")
 if(NOT QUADRATIC_MUSL_GCC)

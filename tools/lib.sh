@@ -1,0 +1,202 @@
+# SPDX-License-Identifier: MIT
+# What tools/release and the checks in .ci/ share, sourced by them: functions
+# alone, so that sourcing it changes nothing. They work on the source tree
+# in $src, which the script that sources it sets, and read the table of
+# targets, cmake/targets.json. A function that fails says why and ends the
+# script, with die.
+# shellcheck shell=bash disable=SC2154
+
+# die MESSAGE...: says it, after the script's name, and ends the script.
+die() {
+    echo "$(basename "$0"): $*" >&2
+    exit 1
+}
+
+# changelog_version: the version of CHANGELOG's latest entry, which is the
+# project's version.
+changelog_version() {
+    local version
+    version=$(sed -n '1s/^quadratic (\([^)]*\)).*/\1/p' "$src/CHANGELOG")
+    [ -n "$version" ] || die "CHANGELOG does not begin with an entry"
+    echo "$version"
+}
+
+# targets [FIELD=VALUE | FIELD | !FIELD]...: the names of the targets, in the
+# table's order, whose FIELD is VALUE or a list that holds it, whose FIELD
+# is given, or whose FIELD is not.
+# target NAME FIELD: the target's FIELD; a list's words, one a line.
+targets() {
+    table targets "$@"
+}
+target() {
+    table target "$@"
+}
+table() {
+    python3 - "$src/cmake/targets.json" "$@" <<'PY' || die "cmake/targets.json: cannot read ${*:2}"
+import json, sys
+path, query, *args = sys.argv[1:]
+targets = json.load(open(path))["targets"]
+def holds(entry, condition):
+    if condition.startswith("!"):
+        return condition[1:] not in entry
+    field, _, value = condition.partition("=")
+    if field not in entry:
+        return False
+    have = entry[field]
+    return not value or value == have or (isinstance(have, list) and value in have)
+if query == "targets":
+    for name, entry in targets.items():
+        if all(holds(entry, c) for c in args):
+            print(name)
+else:
+    name, field = args
+    value = targets[name].get(field, [])
+    for word in value if isinstance(value, list) else [value]:
+        print(word)
+PY
+}
+
+# target_emulator NAME: the command that runs the target's programs here,
+# a word a line, with the paths in the source tree made absolute.
+target_emulator() {
+    local word
+    target "$1" emulator | while read -r word; do
+        if [[ $word == */* && $word != [-/]* ]]; then
+            echo "$src/$word"
+        else
+            echo "$word"
+        fi
+    done
+}
+
+# build DIR LOG CMAKE_ARGUMENT...: configures a new build in DIR with the
+# arguments (a preset's, or a target's from target_args) and builds it; the
+# output goes to LOG, which is shown if it fails.
+build() {
+    local dir=$1 log=$2
+    shift 2
+    rm -rf "$dir"
+    { cmake -S "$src" -B "$dir" "$@" && cmake --build "$dir" -j 2; } >"$log" 2>&1 ||
+        { cat "$log" >&2; die "$(basename "$dir"): the build failed"; }
+}
+
+# target_args NAME: cmake's arguments for a build of the target, one a line:
+# its toolchain file, which reads its entry, and its cache variables.
+target_args() {
+    local toolchain
+    toolchain=$(target "$1" toolchain)
+    if [ -n "$toolchain" ]; then
+        echo "--toolchain=$src/cmake/toolchains/$toolchain.cmake"
+        echo "-DQUADRATIC_TARGET=$1"
+    fi
+    python3 - "$src/cmake/targets.json" "$1" <<'PY'
+import json, sys
+path, name = sys.argv[1:]
+for variable, value in json.load(open(path))["targets"][name].get("cache", {}).items():
+    print(f"-D{variable}={value}")
+PY
+}
+
+# build_target NAME DIR LOG [CMAKE_ARGUMENT...]: build of the target NAME,
+# as build does.
+build_target() {
+    local name=$1 dir=$2 log=$3 args
+    shift 3
+    mapfile -t args < <(target_args "$name")
+    build "$dir" "$log" "${args[@]}" "$@"
+}
+
+# pack DIR GENERATOR OUT LOG: cpack of the build in DIR with GENERATOR, the
+# packages in OUT; the output is added to LOG, shown if it fails.
+pack() {
+    local dir=$1 generator=$2 out=$3 log=$4
+    rm -rf "$out"
+    (cd "$dir" && cpack -G "$generator" -B "$out") >>"$log" 2>&1 ||
+        { cat "$log" >&2; die "$(basename "$dir"): cpack -G $generator failed"; }
+}
+
+# source_package DIR OUT LOG: the source package of the build in DIR, made
+# from the top of the source tree as a user would make it, in OUT; the
+# output is added to LOG, shown if it fails.
+source_package() {
+    local dir=$1 out=$2 log=$3
+    rm -rf "$out"
+    (cd "$src" && cpack --config "$dir/CPackSourceConfig.cmake" -B "$out") >>"$log" 2>&1 ||
+        { cat "$log" >&2; die "the source package failed"; }
+}
+
+# made_twice SCRATCH COMMAND...: clones this commit twice, into
+# SCRATCH/a and SCRATCH/another-clone, and runs COMMAND CLONE OUT in each,
+# with its output in OUT.log; the second two seconds after the first, in
+# another time zone, both with umask 022 and no SOURCE_DATE_EPOCH. Every
+# file that COMMAND put in the first OUT must be in the second, the same to
+# the byte.
+made_twice() {
+    local scratch=$1 clone zone out name
+    shift
+    for clone in a another-clone; do
+        zone=UTC
+        [ "$clone" = a ] || { sleep 2; zone=Asia/Tbilisi; }
+        git clone -q "$src" "$scratch/$clone"
+        out=$scratch/out-$clone
+        mkdir "$out"
+        (
+            cd "$scratch/$clone"
+            umask 022
+            unset SOURCE_DATE_EPOCH
+            TZ=$zone "$@" "$scratch/$clone" "$out"
+        ) >"$out.log" 2>&1 || { cat "$out.log" >&2; die "$* failed in $scratch/$clone"; }
+    done
+    for name in $(cd "$scratch/out-a" && find . -type f | sort); do
+        cmp "$scratch/out-a/$name" "$scratch/out-another-clone/$name" ||
+            die "${name#./} differs between the two clones"
+    done
+}
+
+# archive_holds ARCHIVE TOP ENTRY...: the .zip, .tar.gz or .deb holds
+# TOP/NAME for each ENTRY and no other file. An ENTRY is NAME, NAME* for an
+# executable (in a tarball or a .deb, whose other files must not be), or
+# NAME=FILE for a file that must be the same as FILE, once uncompressed
+# where NAME ends in .gz and FILE does not.
+archive_holds() {
+    python3 - "$@" <<'PY' || die "$(basename "$1") is not as it should be"
+import gzip, io, sys, tarfile, zipfile
+path, top, *entries = sys.argv[1:]
+want = {}
+for entry in entries:
+    name, _, file = entry.partition("=")
+    want[f"{top}/{name.rstrip('*')}"] = (name.endswith("*"), file)
+
+def deb_data(data):
+    # An ar archive: its members after the magic, each a 60-byte header.
+    at = 8
+    while at < len(data):
+        name, size = data[at:at + 16].decode().strip(), int(data[at + 48:at + 58])
+        if name.startswith("data.tar"):
+            return data[at + 60:at + 60 + size]
+        at += 60 + size + size % 2
+    sys.exit("it has no data.tar member")
+
+if path.endswith(".zip"):
+    archive = zipfile.ZipFile(path)
+    have = {i.filename: (None, lambda i=i: archive.read(i)) for i in archive.infolist()
+            if not i.is_dir()}
+else:
+    data = open(path, "rb").read()
+    archive = tarfile.open(fileobj=io.BytesIO(deb_data(data) if path.endswith(".deb") else data))
+    have = {m.name: (m.mode & 0o777, lambda m=m: archive.extractfile(m).read())
+            for m in archive.getmembers() if m.isfile()}
+if sorted(have) != sorted(want):
+    sys.exit(f"it holds {sorted(have)}, not {sorted(want)}")
+for name, (mode, read) in have.items():
+    executable, file = want[name]
+    if mode is not None and mode != (0o755 if executable else 0o644):
+        sys.exit(f"its {name} has the mode {mode:o}")
+    if file:
+        content = read()
+        if name.endswith(".gz") and not file.endswith(".gz"):
+            content = gzip.decompress(content)
+        if content != open(file, "rb").read():
+            sys.exit(f"its {name} differs from {file}")
+PY
+}
