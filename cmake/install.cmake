@@ -1,13 +1,20 @@
 # SPDX-License-Identifier: MIT
 
 # What cmake --install puts where, by component: program (the executable,
-# with the manual page and the changelog on Unix), licence and readme. The
+# with the manual page and the changelog on Unix), licence and readme (the
+# README, or on Windows and WebAssembly a text of their own). The
 # packages choose among the components (cmake/cpack_project_config.cmake).
 if(WIN32 OR QUADRATIC_TARGET_LIBC STREQUAL "wasi")
   # What a Windows user, or one of a WebAssembly runtime, unpacks: the
-  # program with its README and licence.
+  # program with a text on running it there, and the licence; for
+  # WebAssembly also the script that runs it under Node.
   install(TARGETS quadratic RUNTIME DESTINATION . COMPONENT program)
-  install(FILES README.md DESTINATION . COMPONENT readme)
+  if(WIN32)
+    install(FILES docs/windows.txt DESTINATION . RENAME README.txt COMPONENT readme)
+  else()
+    install(FILES docs/wasi.txt DESTINATION . RENAME README.txt COMPONENT readme)
+    install(FILES cmake/toolchains/wasi-run.mjs DESTINATION . COMPONENT program)
+  endif()
   install(FILES LICENSE DESTINATION . COMPONENT licence)
 else()
   include(GNUInstallDirs)

@@ -8,7 +8,7 @@
 # the manual page, the changelog, the README and the licence. Both are
 # reproducible: see cpack_project_config.cmake. A musl build makes the
 # .tar.gz alone, named for the CPU and musl. The zips of Windows and
-# WebAssembly hold the program, the README and the licence.
+# WebAssembly hold the program, a text on running it there, and the licence.
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
