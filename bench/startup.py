@@ -17,6 +17,10 @@ For each program it prints:
   - the time to answer after 100 MB of blanks, and with a number of a million
     digits, each checked against the expected answer.
 
+It needs valgrind, and musl-tools for the musl build: where one is missing,
+it says so and installs it from Debian's packages with apt-get, through sudo
+unless it runs as root.
+
 Usage: bench/startup.py [--runs N] [PROGRAM ...]
 """
 
@@ -56,11 +60,15 @@ _start: mov $60, %eax
 def ensure_package(package, present):
     if present():
         return
-    print(f"{package} is missing; installing it from Debian's packages", flush=True)
     sudo = [] if os.geteuid() == 0 else ["sudo"]
+    # Another apt run may hold the lock: wait for it rather than fail.
+    apt = sudo + ["apt-get", "-o", "DPkg::Lock::Timeout=900"]
+    install = apt + ["install", "-y", "-q", "--no-install-recommends", package]
+    print(f"{package} is missing; installing it from Debian's packages: {' '.join(install)}",
+          flush=True)
     env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-    subprocess.run(sudo + ["apt-get", "update", "-q"], check=True, env=env)
-    subprocess.run(sudo + ["apt-get", "install", "-y", "-q", package], check=True, env=env)
+    subprocess.run(apt + ["update", "-q"], check=True, env=env)
+    subprocess.run(install, check=True, env=env)
 
 
 def build(name, options):

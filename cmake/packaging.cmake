@@ -129,7 +129,7 @@ endif()
 # outside one.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES
-  "/\\\\.git/" "/build/" "/build-[^/]*/" "/_CPack_Packages/" "/__pycache__/" "~$" "\\\\.sw[op]$")
+  "/\\\\.git/" "/build/" "/build-[^/]*/" "/Testing/" "/_CPack_Packages/" "/__pycache__/" "~$" "\\\\.sw[op]$")
 file(RELATIVE_PATH binary_in_source ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
 if(NOT binary_in_source MATCHES "^\\.\\./" AND NOT binary_in_source STREQUAL "")
   list(APPEND CPACK_SOURCE_IGNORE_FILES "^${PROJECT_BINARY_DIR}/")
