@@ -3,7 +3,8 @@
 # the working directory), a scratch directory in $scratch that is removed at
 # the exit, the version that CHANGELOG names in $version, what
 # tools/lib.sh shares with tools/release (die, the table of targets, builds
-# and packages), and the checks' own helpers. Every check builds under its
+# and packages, a command's output kept for its failure), and the checks'
+# own helpers. Every check builds under its
 # scratch directory, so that the work tree, its build/ and build-*/ among
 # it, is left as it was, and a re-run never tests the flags of an earlier
 # one.
@@ -16,14 +17,6 @@ source "$src/tools/lib.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 version=$(changelog_version)
-
-# run_logged LOG COMMAND...: runs the command with its output in LOG, which
-# is shown if it fails.
-run_logged() {
-    local log=$1
-    shift
-    "$@" >"$log" 2>&1 || { cat "$log" >&2; return 1; }
-}
 
 # no_warnings WHAT LOG: a build's output must have no compiler's, linker's
 # or CMake's warning; any is shown.

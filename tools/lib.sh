@@ -56,6 +56,14 @@ else:
 PY
 }
 
+# run_logged LOG COMMAND...: runs the command with its output in LOG, which
+# is shown if it fails.
+run_logged() {
+    local log=$1
+    shift
+    "$@" >"$log" 2>&1 || { cat "$log" >&2; return 1; }
+}
+
 # target_emulator NAME: the command that runs the target's programs here,
 # a word a line, with the paths in the source tree made absolute.
 target_emulator() {
