@@ -3,7 +3,9 @@
 #include "run_program.h"
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -27,27 +29,31 @@ const char *variable(const char *name, bool &set)
 std::string not_runnable(const std::string &path)
 {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-        std::string where;
-        char cwd[4096];
-        if (!path.empty() && path[0] != '/' && getcwd(cwd, sizeof cwd))
-            where = " in " + std::string(cwd);
-        return path + " does not exist" + where + " (" + std::strerror(errno) + ")";
-    }
+    if (stat(path.c_str(), &st) != 0)
+        return path + " does not exist (" + std::strerror(errno) + ")";
     if (!S_ISREG(st.st_mode))
         return path + " is not a file";
     return "";
 }
 
-// The program that a word names: itself where it has a slash, else the
+// A path as the tests take it: a relative one from the top of the source
+// tree, as the README's commands are given.
+std::string from_top(const std::string &path)
+{
+    const bool absolute =
+        path.empty() || path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':');
+    return absolute ? path : std::string(QUADRATIC_SOURCE_DIR) + "/" + path;
+}
+
+// The program that a word names: the path where it has a slash, else the
 // first of that name on PATH, or empty. Windows searches PATH itself.
 std::string on_path(const std::string &word)
 {
+    if (word.find('/') != std::string::npos)
+        return from_top(word);
 #ifdef _WIN32
     return word;
 #else
-    if (word.find('/') != std::string::npos)
-        return word;
     bool set = false;
     std::istringstream path(variable("PATH", set));
     for (std::string dir; std::getline(path, dir, ':');) {
@@ -66,14 +72,19 @@ Tested choose(std::string &error)
     t.program = variable("QUADRATIC_TEST_PROGRAM", set);
     if (t.program.empty())
         t.program = QUADRATIC_DEFAULT_PROGRAM;
-    else if (const std::string why = not_runnable(t.program); !why.empty())
-        error = "QUADRATIC_TEST_PROGRAM: " + why;
+    else if (t.program = from_top(t.program); !not_runnable(t.program).empty())
+        error = "QUADRATIC_TEST_PROGRAM: " + not_runnable(t.program);
 
     const std::string emulator = variable("QUADRATIC_TEST_EMULATOR", set);
     if (set) {
+        // The first word is the program; of the others, those with a slash
+        // that are not options are paths.
         std::istringstream words(emulator);
-        for (std::string word; words >> word;)
-            t.emulator.push_back(word);
+        for (std::string word; words >> word;) {
+            const bool path =
+                !t.emulator.empty() && word.find('/') != std::string::npos && word[0] != '-';
+            t.emulator.push_back(path ? from_top(word) : word);
+        }
     } else {
         t.emulator = {QUADRATIC_DEFAULT_EMULATOR};
     }

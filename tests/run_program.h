@@ -19,11 +19,13 @@
 #endif
 
 // The program that the end-to-end tests run, chosen when they run:
-//   QUADRATIC_TEST_PROGRAM   its path (relative: from the top of the source
-//                            tree, where the tests run); this build's own
-//                            program when it is unset or empty
+//   QUADRATIC_TEST_PROGRAM   its path, a relative one from the top of the
+//                            source tree; this build's own program when it
+//                            is unset or empty
 //   QUADRATIC_TEST_EMULATOR  the command that runs it, its words separated
-//                            by blanks, such as
+//                            by blanks, the first found on PATH unless it
+//                            has a slash, the others with a slash that are
+//                            not options paths like the program's, such as
 //                            "qemu-aarch64 -L /usr/aarch64-linux-gnu" or
 //                            "node cmake/toolchains/wasi-run.mjs"; empty for
 //                            none; this build's emulator when it is unset
