@@ -23,7 +23,8 @@ changelog_version() {
 
 # targets [FIELD=VALUE | FIELD | !FIELD]...: the names of the targets, in the
 # table's order, whose FIELD is VALUE or a list that holds it, whose FIELD
-# is given, or whose FIELD is not.
+# is given, or whose FIELD is not. None fails, as a table that cannot be
+# read does: a loop over none would prove nothing.
 # target NAME FIELD: the target's FIELD; a list's words, one a line.
 targets() {
     table targets "$@"
@@ -32,7 +33,7 @@ target() {
     table target "$@"
 }
 table() {
-    python3 - "$src/cmake/targets.json" "$@" <<'PY' || die "cmake/targets.json: cannot read ${*:2}"
+    python3 - "$src/cmake/targets.json" "$@" <<'PY' || die "cmake/targets.json: no answer to: $*"
 import json, sys
 path, query, *args = sys.argv[1:]
 targets = json.load(open(path))["targets"]
@@ -45,9 +46,10 @@ def holds(entry, condition):
     have = entry[field]
     return not value or value == have or (isinstance(have, list) and value in have)
 if query == "targets":
-    for name, entry in targets.items():
-        if all(holds(entry, c) for c in args):
-            print(name)
+    names = [name for name, entry in targets.items() if all(holds(entry, c) for c in args)]
+    if not names:
+        sys.exit(f"no target is {' '.join(args)}")
+    print("\n".join(names))
 else:
     name, field = args
     value = targets[name].get(field, [])
