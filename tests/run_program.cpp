@@ -13,8 +13,6 @@
 #include <cstring>
 #include <sstream>
 
-#include <gtest/gtest.h>
-
 namespace {
 
 // What the variable says, and whether it is set at all.
@@ -109,36 +107,27 @@ Tested choose(std::string &error)
 
 std::string choice_error;
 
-// Says before the tests what they run, and where the environment names
-// what cannot be run, ends the test program with the reason before any test
-// starts: a failure, where GoogleTest would count the tests as skipped.
-class SaysWhatItRuns : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        const Tested &t = tested();
-        std::string command;
-        for (const std::string &word : t.emulator)
-            command += word + " ";
-        std::printf("The end-to-end tests run %s%s, expecting the texts of %s\n", command.c_str(),
-                    t.program.c_str(), t.libc.c_str());
-        std::fflush(stdout);
-        if (!choice_error.empty()) {
-            std::fprintf(stderr, "%s\n", choice_error.c_str());
-            std::exit(1);
-        }
-    }
-};
-
-const testing::Environment *const says_what_it_runs =
-    testing::AddGlobalTestEnvironment(new SaysWhatItRuns);
-
 } // namespace
 
 const Tested &tested()
 {
     static const Tested t = choose(choice_error);
     return t;
+}
+
+void say_what_is_tested()
+{
+    const Tested &t = tested();
+    std::string command;
+    for (const std::string &word : t.emulator)
+        command += word + " ";
+    std::printf("The end-to-end tests run %s%s, expecting the texts of %s\n", command.c_str(),
+                t.program.c_str(), t.libc.c_str());
+    std::fflush(stdout);
+    if (!choice_error.empty()) {
+        std::fprintf(stderr, "%s\n", choice_error.c_str());
+        std::exit(1);
+    }
 }
 
 const char *tested_libc()

@@ -34,7 +34,7 @@
 //                            other; this build's when it is unset or empty
 // A program or an emulator that cannot be run, or a C library that is none
 // of these, fails every test before it starts, saying why; each test
-// program says first what it runs.
+// program says first what it runs (say_what_is_tested()).
 struct Tested {
     std::vector<std::string> emulator; // the emulator's program found on PATH
     std::string program;
@@ -44,6 +44,12 @@ const Tested &tested();
 
 // The emulator's words, then the program.
 std::vector<std::string> tested_command();
+
+// Says what the tests run, and where the environment names what cannot be
+// run, ends the test program with the reason: the runners call it before
+// any test starts, as a failure, where GoogleTest would count the tests as
+// skipped.
+void say_what_is_tested();
 
 // The tested program's C library: glibc, musl, wasi, windows or other.
 const char *tested_libc();

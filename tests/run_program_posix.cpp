@@ -75,6 +75,14 @@ std::string cannot_show(const Conditions &conditions)
 
 namespace {
 
+// Before the first test.
+class SaysWhatIsTested : public testing::Environment {
+public:
+    void SetUp() override { say_what_is_tested(); }
+};
+const testing::Environment *const says_what_is_tested =
+    testing::AddGlobalTestEnvironment(new SaysWhatIsTested);
+
 int decode(int st)
 {
     return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
