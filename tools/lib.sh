@@ -93,17 +93,32 @@ build() {
 # target_args NAME: cmake's arguments for a build of the target, one a line:
 # its toolchain file, which reads its entry, and its cache variables.
 target_args() {
-    local toolchain
-    toolchain=$(target "$1" toolchain)
-    if [ -n "$toolchain" ]; then
-        echo "--toolchain=$src/cmake/toolchains/$toolchain.cmake"
-        echo "-DQUADRATIC_TARGET=$1"
-    fi
-    python3 - "$src/cmake/targets.json" "$1" <<'PY'
+    python3 - "$src" "$1" <<'PY' || die "cmake/targets.json: no target $1"
 import json, sys
-path, name = sys.argv[1:]
-for variable, value in json.load(open(path))["targets"][name].get("cache", {}).items():
+src, name = sys.argv[1:]
+entry = json.load(open(f"{src}/cmake/targets.json"))["targets"][name]
+if "toolchain" in entry:
+    print(f"--toolchain={src}/cmake/toolchains/{entry['toolchain']}.cmake")
+    print(f"-DQUADRATIC_TARGET={name}")
+for variable, value in entry.get("cache", {}).items():
     print(f"-D{variable}={value}")
+PY
+}
+
+# target_packages [--emulator] NAME...: the Debian packages that build the
+# targets, and with --emulator those that run their programs, each once, a
+# line each.
+target_packages() {
+    python3 - "$src/cmake/targets.json" "$@" <<'PY' || die "cmake/targets.json: no target in $*"
+import json, sys
+path, *names = sys.argv[1:]
+fields = ["packages"]
+if names[:1] == ["--emulator"]:
+    fields, names = fields + ["emulator_packages"], names[1:]
+targets = json.load(open(path))["targets"]
+packages = [p for name in names for field in fields for p in targets[name].get(field, [])]
+for package in dict.fromkeys(packages):
+    print(package)
 PY
 }
 
