@@ -2,7 +2,7 @@
 # What tools/release and the checks in .ci/ share, sourced by them: functions
 # alone, so that sourcing it changes nothing. They work on the source tree
 # in $src, which the script that sources it sets, and read the table of
-# targets, cmake/targets.json. A function that fails says why and ends the
+# targets, cmake/targets.json, once read_targets has read it. A function that fails says why and ends the
 # script, with die.
 # shellcheck shell=bash disable=SC2154
 
@@ -21,41 +21,62 @@ changelog_version() {
     echo "$version"
 }
 
+# read_targets: reads the table of targets into the shell, for the queries
+# below, which then run no program of their own. A script calls it once,
+# before them.
+read_targets() {
+    local name field value
+    declare -ga target_names=()
+    declare -gA target_fields=()
+    # Each field on a line: name, field, value, separated by tabs; a list's
+    # words, and a cache's VARIABLE=VALUE, separated by \x1f.
+    while IFS=$'\t' read -r name field value; do
+        [ -n "${target_fields[$name/]+set}" ] || target_names+=("$name")
+        target_fields[$name/]=1
+        target_fields[$name/$field]=$value
+    done < <(python3 - "$src/cmake/targets.json" <<'PY'
+import json, sys
+for name, entry in json.load(open(sys.argv[1]))["targets"].items():
+    for field, value in entry.items():
+        if isinstance(value, dict):
+            value = [f"{k}={v}" for k, v in value.items()]
+        if isinstance(value, list):
+            value = "\x1f".join(value)
+        print(f"{name}\t{field}\t{value}")
+PY
+    )
+    [ ${#target_names[@]} -gt 0 ] || die "cmake/targets.json cannot be read"
+}
+
 # targets [FIELD=VALUE | FIELD | !FIELD]...: the names of the targets, in the
 # table's order, whose FIELD is VALUE or a list that holds it, whose FIELD
-# is given, or whose FIELD is not. None fails, as a table that cannot be
-# read does: a loop over none would prove nothing.
-# target NAME FIELD: the target's FIELD; a list's words, one a line.
+# is given, or whose FIELD is not. None fails: a loop over none would prove
+# nothing.
 targets() {
-    table targets "$@"
+    local name condition field ok found=
+    for name in "${target_names[@]}"; do
+        ok=1
+        for condition in "$@"; do
+            field=${condition#!}
+            field=${field%%=*}
+            if [[ $condition == !* ]]; then
+                [ -z "${target_fields[$name/$field]+set}" ] || ok=
+            elif [ -z "${target_fields[$name/$field]+set}" ]; then
+                ok=
+            elif [[ $condition == *=* ]] && [[ $'\x1f'${target_fields[$name/$field]}$'\x1f' != *$'\x1f'"${condition#*=}"$'\x1f'* ]]; then
+                ok=
+            fi
+        done
+        [ -z "$ok" ] || { echo "$name"; found=1; }
+    done
+    [ -n "$found" ] || die "cmake/targets.json has no target that is $*"
 }
+
+# target NAME FIELD: the target's FIELD; a list's words, one a line.
 target() {
-    table target "$@"
-}
-table() {
-    python3 - "$src/cmake/targets.json" "$@" <<'PY' || die "cmake/targets.json: no answer to: $*"
-import json, sys
-path, query, *args = sys.argv[1:]
-targets = json.load(open(path))["targets"]
-def holds(entry, condition):
-    if condition.startswith("!"):
-        return condition[1:] not in entry
-    field, _, value = condition.partition("=")
-    if field not in entry:
-        return False
-    have = entry[field]
-    return not value or value == have or (isinstance(have, list) and value in have)
-if query == "targets":
-    names = [name for name, entry in targets.items() if all(holds(entry, c) for c in args)]
-    if not names:
-        sys.exit(f"no target is {' '.join(args)}")
-    print("\n".join(names))
-else:
-    name, field = args
-    value = targets[name].get(field, [])
-    for word in value if isinstance(value, list) else [value]:
-        print(word)
-PY
+    [ -n "${target_fields[$1/]+set}" ] || die "cmake/targets.json has no target $1"
+    local value=${target_fields[$1/$2]-}
+    [ -z "$value" ] || printf '%s\n' "${value//$'\x1f'/$'\n'}"
 }
 
 # run_logged LOG COMMAND...: runs the command with its output in LOG, which
@@ -93,33 +114,31 @@ build() {
 # target_args NAME: cmake's arguments for a build of the target, one a line:
 # its toolchain file, which reads its entry, and its cache variables.
 target_args() {
-    python3 - "$src" "$1" <<'PY' || die "cmake/targets.json: no target $1"
-import json, sys
-src, name = sys.argv[1:]
-entry = json.load(open(f"{src}/cmake/targets.json"))["targets"][name]
-if "toolchain" in entry:
-    print(f"--toolchain={src}/cmake/toolchains/{entry['toolchain']}.cmake")
-    print(f"-DQUADRATIC_TARGET={name}")
-for variable, value in entry.get("cache", {}).items():
-    print(f"-D{variable}={value}")
-PY
+    local toolchain variable
+    toolchain=$(target "$1" toolchain)
+    if [ -n "$toolchain" ]; then
+        echo "--toolchain=$src/cmake/toolchains/$toolchain.cmake"
+        echo "-DQUADRATIC_TARGET=$1"
+    fi
+    target "$1" cache | while read -r variable; do
+        echo "-D$variable"
+    done
 }
 
 # target_packages [--emulator] NAME...: the Debian packages that build the
 # targets, and with --emulator those that run their programs, each once, a
 # line each.
 target_packages() {
-    python3 - "$src/cmake/targets.json" "$@" <<'PY' || die "cmake/targets.json: no target in $*"
-import json, sys
-path, *names = sys.argv[1:]
-fields = ["packages"]
-if names[:1] == ["--emulator"]:
-    fields, names = fields + ["emulator_packages"], names[1:]
-targets = json.load(open(path))["targets"]
-packages = [p for name in names for field in fields for p in targets[name].get(field, [])]
-for package in dict.fromkeys(packages):
-    print(package)
-PY
+    local fields=(packages) name field
+    if [ "${1:-}" = --emulator ]; then
+        fields+=(emulator_packages)
+        shift
+    fi
+    for name in "$@"; do
+        for field in "${fields[@]}"; do
+            target "$name" "$field"
+        done
+    done | awk '!seen[$0]++'
 }
 
 # build_target NAME DIR LOG [CMAKE_ARGUMENT...]: build of the target NAME,
