@@ -112,6 +112,11 @@ endif()
 if(QUADRATIC_TARGET_LIBC STREQUAL "wasi")
   set(CMAKE_EXECUTABLE_SUFFIX .wasm)
   target_link_options(quadratic_program_settings INTERFACE LINKER:--strip-all)
+  # Clang's driver runs binaryen's wasm-opt on an optimised link wherever it
+  # finds one on PATH, so that the module would depend on whether binaryen
+  # is installed. -O0 last on the link line keeps it from doing so, and
+  # changes nothing else there: the code was optimised when it was compiled.
+  target_link_options(quadratic_program_settings INTERFACE -O0)
   # wasi-libc's scanf in libc.a does its long double arithmetic in double,
   # and so rounds the two lowest negative subnormal ties wrongly (it reads
   # -2.4703282292062328e-324 as 0); the version that its own
