@@ -1,16 +1,25 @@
 // SPDX-License-Identifier: MIT
 
 // The page: runs the program's module on what is typed, shows what it
-// writes, keeps the input in the address's fragment, and draws the curve.
+// writes, keeps the input in the address's fragment, and draws the curve
+// with what the page itself computes, where that agrees with the program.
 
+import { equation, formatG, number, printedAnswer, solveLikeProgram, valueAt } from "./maths.js";
 import { plot } from "./plot.js";
 import { readCoefficients } from "./reading.js";
 import { missingImports, Run } from "./wasi.js";
 
+const root = document.documentElement;
+root.dataset.script = "running"; // for boot.js: the modules loaded and run
 const $ = (id) => document.getElementById(id);
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
+// The longest fragment the page puts in the address: browsers keep about
+// 2 MB in theirs, some less, and a link that long is no use to anyone.
+const LINK_LIMIT = 100000;
 let module = null;
+let pending = false; // Enter pressed before the program was ready
+let shown = null; // what is drawn, to draw again at another size
 
 // One run of the program with `text` on standard input: what it wrote and
 // its exit status.
@@ -25,38 +34,137 @@ export function run(text) {
 
 function say(message) {
     $("message").textContent = message;
-    $("message").hidden = !message;
 }
 
-// The roots the program printed that are numbers, each once, as printed.
-function printedRoots(stdout) {
-    const found = [/^x1=(.*):$/m, /^ x2=(.*)$/m]
-        .map((pattern) => stdout.match(pattern)?.[1])
-        .filter((root) => root !== undefined && Number.isFinite(Number(root)));
-    return [...new Set(found)];
-}
+const linkFor = (text) => `#${new URLSearchParams({ input: text })}`;
 
-function draw(text, stdout) {
-    const reading = readCoefficients(text);
-    let coefficients = null;
-    let note = null;
-    if (reading.unsure !== undefined)
-        note = `No curve: the page cannot tell how the program reads “${reading.unsure}”.`;
-    else if (!reading.coefficients.every(Number.isFinite))
-        note = "No curve: a coefficient is infinite or not a number.";
-    else
-        coefficients = reading.coefficients;
-    note = plot($("plot"), coefficients, printedRoots(stdout)) ?? note;
-    if (note === null && coefficients[0] === 0)
-        note = "a = 0: this is a line, and the program's formula divides by 2a = 0, " +
-               "so its roots are not the line's.";
-    $("plot-note").textContent = note ?? "";
-}
-
-function solve() {
-    if (module === null)
+// Puts the input in the address, or says why it cannot; `quiet` leaves the
+// address as it is.
+function keepInLink(text, quiet) {
+    const fragment = linkFor(text);
+    if (fragment.length > LINK_LIMIT) {
+        if (!quiet)
+            history.replaceState(null, "", location.pathname + location.search);
+        $("link-note").textContent = `This input is too long for a link (${fragment.length} characters ` +
+            `in the address, where the page keeps at most ${LINK_LIMIT}): the address holds no input now, ` +
+            "and the field keeps it.";
+        $("copy-link").disabled = true;
         return;
+    }
+    if (!quiet)
+        history.replaceState(null, "", fragment);
+    $("link-note").textContent = "";
+    $("copy-link").disabled = false;
+}
+
+function clearAnswer() {
+    for (const id of ["stdout", "stderr", "status", "discriminant", "plot-caption", "plot-facts", "plot-note"])
+        $(id).replaceChildren();
+    $("plot").replaceChildren();
+    $("copy-output").disabled = true;
+    shown = null;
+}
+
+const unsigned = (text) => text.replace(/^-nan/, "nan");
+
+// What the page can say of its own about the input: the coefficients, the
+// discriminant and the vertex, where its reading and its arithmetic give
+// exactly what the program printed; otherwise why not.
+function reckon(text, printed) {
+    const reading = readCoefficients(text);
+    if (reading.unsure !== undefined)
+        return { why: `The page cannot tell how the program reads “${reading.unsure}”: it draws no curve ` +
+                      "and shows none of its own values." };
+    const [a, b, c] = reading.coefficients;
+    if (!reading.coefficients.every(Number.isFinite))
+        return { why: "A coefficient is infinite or not a number: no curve, and none of the page's own values." };
+    const page = solveLikeProgram(a, b, c);
+    const agrees = printed.count === page.count && printed.roots.length === page.roots.length &&
+        page.roots.every((x, i) => unsigned(formatG(x)) === unsigned(printed.roots[i]));
+    if (!agrees)
+        return { why: "The page's reading of the input does not give what the program printed: it shows " +
+                      "only the program's answer." };
+    const k = a === 0 ? NaN : valueAt(reading.coefficients, page.h);
+    const vertex = Number.isFinite(page.h) && Number.isFinite(k) ? { x: page.h, y: k } : null;
+    return { coefficients: reading.coefficients, facts: { count: page.count, D: page.D, vertex, roots: page.roots } };
+}
+
+const CASES = [
+    "D < 0: the program's case of no real root",
+    "0 ≤ D < EPS = 10⁻⁷: the program's case of one root, −b / (2a)",
+    "D ≥ EPS = 10⁻⁷: the program's case of two roots",
+];
+
+function showDiscriminant({ D, count }) {
+    const p = $("discriminant");
+    p.dataset.d = String(D);
+    p.dataset.case = String(count);
+    p.textContent = Number.isNaN(D)
+        ? "The page's reckoning: D = b·b − (4·a)·c, in the program's order, is not a number, which fails " +
+          "both of the program's tests: its case of two roots."
+        : `The page's reckoning: D = b·b − (4·a)·c = ${number(D)}, in the program's order. ${CASES[count]}.`;
+}
+
+function item(list, text) {
+    const li = document.createElement("li");
+    li.textContent = text;
+    list.append(li);
+}
+
+// The curve and, under it, which equation it is and what is marked.
+function draw(text, result) {
+    for (const id of ["discriminant", "plot-caption", "plot-facts", "plot-note"])
+        $(id).replaceChildren();
+    shown = { text, result };
+    const printed = printedAnswer(result.stdout);
+    const { coefficients = null, facts = null, why = null } = printed.count === null ? {} : reckon(text, printed);
+    if (facts !== null)
+        showDiscriminant(facts);
+    const { notes } = plot($("plot"), coefficients, facts ?? { count: printed.count, vertex: null },
+                           printed.roots);
+    const list = $("plot-facts");
+    $("plot-caption").textContent = coefficients === null
+        ? (printed.roots.length > 0 ? "The program's roots on the x axis; no curve." : "")
+        : `y = ${equation(coefficients)}`;
+    const finite = printed.roots.filter((r) => Number.isFinite(Number(r)));
+    if (printed.count === 0)
+        item(list, "No real root, as the program says.");
+    else if (printed.roots.length === 2 && printed.roots[0] === printed.roots[1] && finite.length === 2)
+        item(list, `Root, as the program printed it: x = ${printed.roots[0]}${printed.count === 1 ? ", the vertex" : ""}.`);
+    else if (finite.length > 0)
+        item(list, `Roots, as the program printed them: x1 = ${printed.roots[0]} and x2 = ${printed.roots[1]}` +
+                   `${finite.length < 2 ? `; only ${finite[0]} is a point on the axis` : ""}.`);
+    else if (printed.roots.length === 2)
+        item(list, `The program printed x1 = ${printed.roots[0]} and x2 = ${printed.roots[1]}: ` +
+                   "neither is a point on the axis.");
+    if (facts?.vertex) {
+        const { x, y } = facts.vertex;
+        item(list, `Vertex, computed by this page: (${number(x)}, ${number(y)}); axis of symmetry x = ${number(x)}.`);
+    }
+    if (coefficients !== null)
+        item(list, `y-intercept, computed by this page: (0, ${number(coefficients[2])}).`);
+    const all = [];
+    if (why !== null)
+        all.push(why);
+    else if (coefficients !== null && coefficients[0] === 0)
+        all.push("a = 0: this is a line, and the program's formula divides by 2a = 0, so its roots are not the line's.");
+    all.push(...notes);
+    $("plot-note").textContent = all.join(" ");
+}
+
+// Runs the program on the field's text and shows its answer; `quiet` leaves
+// the address as it is (the page's own first example).
+function solve({ quiet = false } = {}) {
     const text = $("input").value;
+    if (module === null) {
+        pending = true;
+        say("The program is still loading: it will solve this as soon as it is ready.");
+        return;
+    }
+    pending = false;
+    keepInLink(text, quiet);
+    root.dataset.runs = String(Number(root.dataset.runs ?? 0) + 1);
+    clearAnswer();
     let result;
     try {
         result = run(text);
@@ -68,19 +176,56 @@ function solve() {
     $("stdout").textContent = result.stdout;
     $("stderr").textContent = result.stderr;
     $("status").textContent = `exit status ${result.status}`;
-    history.replaceState(null, "", `#${new URLSearchParams({ input: text })}`);
-    draw(text, result.stdout);
+    $("copy-output").disabled = false;
+    draw(text, result);
 }
 
 async function load() {
-    const response = await fetch("quadratic.wasm");
+    if (typeof WebAssembly !== "object")
+        throw new Error("this browser has no WebAssembly, or it is turned off");
+    const url = document.querySelector('link[rel="preload"][as="fetch"]')?.href ?? "quadratic.wasm";
+    const name = url.split("/").pop();
+    let response;
+    try {
+        response = await fetch(url);
+    } catch (e) {
+        throw new Error(`${name} could not be loaded (${e.message})`);
+    }
     if (!response.ok)
-        throw new Error(`quadratic.wasm: ${response.status} ${response.statusText}`);
-    const compiled = await WebAssembly.compile(await response.arrayBuffer());
+        throw new Error(`${name}: ${response.status} ${response.statusText}`);
+    const compiled = response.headers.get("Content-Type") === "application/wasm"
+        ? await WebAssembly.compileStreaming(response)
+        : await WebAssembly.compile(await response.arrayBuffer());
     const missing = missingImports(compiled);
     if (missing.length > 0)
         throw new Error(`the module needs ${missing.join(", ")}, which this page does not provide`);
     module = compiled;
+}
+
+// A link's input: #input=..., form-encoded; null for none.
+const sharedInput = () => new URLSearchParams(location.hash.slice(1)).get("input");
+
+async function copy(text, what) {
+    try {
+        await navigator.clipboard.writeText(text);
+    } catch {
+        // Where the clipboard is not offered (an address that is not
+        // secure), the older way.
+        const area = document.createElement("textarea");
+        area.value = text;
+        area.setAttribute("readonly", "");
+        area.style.position = "fixed";
+        area.style.opacity = "0";
+        document.body.append(area);
+        area.select();
+        const done = document.execCommand("copy");
+        area.remove();
+        if (!done) {
+            $("copied").textContent = `${what} could not be copied: select it and copy.`;
+            return;
+        }
+    }
+    $("copied").textContent = `${what} copied.`;
 }
 
 $("dialogue").addEventListener("submit", (event) => {
@@ -93,20 +238,63 @@ $("input").addEventListener("keydown", (event) => {
         solve();
     }
 });
-
-// The page's state, for whoever drives it: loading, ready or unavailable.
-const state = (name) => (document.documentElement.dataset.program = name);
-try {
-    await load();
-    $("solve").disabled = false;
-    // A link that shares an input: #input=..., form-encoded.
-    const shared = new URLSearchParams(location.hash.slice(1)).get("input");
+$("newline").addEventListener("click", () => {
+    const field = $("input");
+    field.setRangeText("\n", field.selectionStart, field.selectionEnd, "end");
+    field.focus();
+});
+$("copy-output").addEventListener("click", () => copy($("stdout").textContent, "The output"));
+$("copy-link").addEventListener("click", () =>
+    copy(new URL(linkFor($("input").value), location.href).href, "The link"));
+// An example already in the address changes nothing there: solve it anyway.
+for (const link of document.querySelectorAll("#examples a")) {
+    link.addEventListener("click", (event) => {
+        if (link.hash === location.hash) {
+            event.preventDefault();
+            $("input").value = sharedInput();
+            solve();
+        }
+    });
+}
+addEventListener("hashchange", () => {
+    const shared = sharedInput();
     if (shared !== null) {
         $("input").value = shared;
         solve();
+    }
+});
+new ResizeObserver(() => {
+    const svg = $("plot").querySelector("svg");
+    if (shown !== null && svg !== null && Math.abs(svg.width.baseVal.value - $("plot").clientWidth) >= 1)
+        draw(shown.text, shown.result);
+}).observe($("plot"));
+$("solve").disabled = false;
+$("newline").disabled = false;
+
+// The page's state, for whoever drives it: loading, ready or unavailable.
+const state = (name) => (root.dataset.program = name);
+try {
+    await load();
+    say("");
+    const shared = sharedInput();
+    if (pending)
+        solve();
+    else if (shared !== null) {
+        $("input").value = shared;
+        solve();
+    } else {
+        solve({ quiet: true });
     }
     state("ready");
 } catch (e) {
     say(`The program cannot run here: ${e instanceof Error ? e.message : e}.`);
     state("unavailable");
+}
+// Offline and installed use, once the page has what it needs.
+if ("serviceWorker" in navigator) {
+    const register = () => navigator.serviceWorker.register("sw.js").catch(() => {});
+    if (document.readyState === "complete")
+        register();
+    else
+        addEventListener("load", register);
 }

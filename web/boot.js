@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+
+// A plain script, run before the page's modules: where they cannot start,
+// it says so instead of leaving the page loading for ever. That is the page
+// opened from a file (browsers run no modules from file:// addresses), a
+// script that did not load or would not link, and a browser without
+// modules.
+(function () {
+    "use strict";
+    var root = document.documentElement;
+    function say(text) {
+        document.getElementById("message").textContent = text;
+        root.setAttribute("data-program", "unavailable");
+    }
+    if (location.protocol === "file:") {
+        say("This page cannot run from a file: browsers run its scripts only from a web server. " +
+            "Serve its folder, for example with python3 -m http.server --directory FOLDER 8000, " +
+            "and open http://localhost:8000/.");
+        return;
+    }
+    var why = null;
+    window.addEventListener("error", function (event) {
+        var target = event.target;
+        if (target && (target.tagName === "SCRIPT" || target.tagName === "LINK"))
+            why = why || (target.src || target.href).split("/").pop() + " did not load";
+        else if (event.message)
+            why = why || event.message;
+    }, true);
+    window.addEventListener("load", function () {
+        if (root.getAttribute("data-script") === null)
+            say("The page could not start: " + (why || "its scripts did not run, and this browser may " +
+                "be too old for them") + ". Reloading the page may help.");
+    });
+})();
