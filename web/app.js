@@ -61,6 +61,8 @@ function clearAnswer() {
     for (const id of ["stdout", "stderr", "status", "discriminant", "plot-caption", "plot-facts", "plot-note"])
         $(id).replaceChildren();
     $("plot").replaceChildren();
+    delete $("discriminant").dataset.d;
+    delete $("discriminant").dataset.case;
     $("copy-output").disabled = true;
     shown = null;
 }
@@ -115,6 +117,8 @@ function item(list, text) {
 function draw(text, result) {
     for (const id of ["discriminant", "plot-caption", "plot-facts", "plot-note"])
         $(id).replaceChildren();
+    delete $("discriminant").dataset.d;
+    delete $("discriminant").dataset.case;
     shown = { text, result };
     const printed = printedAnswer(result.stdout);
     const { coefficients = null, facts = null, why = null } = printed.count === null ? {} : reckon(text, printed);
@@ -288,6 +292,7 @@ try {
     state("ready");
 } catch (e) {
     say(`The program cannot run here: ${e instanceof Error ? e.message : e}.`);
+    $("solve").disabled = true;
     state("unavailable");
 }
 // Offline and installed use, once the page has what it needs.

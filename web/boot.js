@@ -21,8 +21,11 @@
     var why = null;
     window.addEventListener("error", function (event) {
         var target = event.target;
-        if (target && (target.tagName === "SCRIPT" || target.tagName === "LINK"))
-            why = why || (target.src || target.href).split("/").pop() + " did not load";
+        // A module's own file names it better than the script that needs it.
+        if (target && target.tagName === "LINK")
+            why = target.href.split("/").pop() + " did not load";
+        else if (target && target.tagName === "SCRIPT")
+            why = why || target.src.split("/").pop() + ", or a module it imports, did not load";
         else if (event.message)
             why = why || event.message;
     }, true);

@@ -91,11 +91,11 @@ const clamp = (p) => (less(LARGEST, abs(p)) ? scale(LARGEST, sign(p)) : p);
 function xWindow(coefficients, facts, roots) {
     const points = [...roots];
     if (coefficients !== null) {
-        const [a, b, c] = coefficients.map(big);
+        const [a, b] = coefficients.map(big);
         if (facts.vertex !== null)
             points.push(big(facts.vertex.x));
-        else if (a.f === 0 && b.f !== 0)
-            points.push(neg(div(c, b))); // where the line crosses the axis
+        else if (a.f === 0 && b.f !== 0 && Number.isFinite(-coefficients[2] / coefficients[1]))
+            points.push(big(-coefficients[2] / coefficients[1])); // where the line crosses the axis
     }
     if (points.length === 0)
         points.push(ZERO);
@@ -225,23 +225,27 @@ function tickSet(lo, hi, s, k) {
     };
 }
 
-// The finest ticks, at least four, whose labels fit along `length` pixels:
-// `size(text, relaxed)` is the room a label needs, with more air or less.
-// Along x, where one row of labels would not hold four, they take two.
-function chooseTicks(lo, hi, length, size, rows) {
+// The finest ticks whose labels fit along `length` pixels, at least four of
+// them labelled: `size(text, relaxed)` is the room a label needs, with more
+// air or less. Where none fit, every second or fifth tick is labelled (at
+// steps that keep the labelled ones 1, 2 or 5 × 10^k apart); along x, the
+// labels may take two rows.
+function chooseTicks(lo, hi, length, size, twoRows) {
     const k0 = Math.floor(log10(sub(hi, lo)));
-    const attempts = [[1, false], [1, true]];
-    if (rows > 1)
-        attempts.push([2, false], [2, true]);
-    for (const [rows, relaxed] of attempts) {
+    const attempts = [];
+    for (const [rows, stride] of [[1, 1], [1, 2], [2, 1], [1, 5], [2, 2], [2, 5]])
+        if (rows === 1 || twoRows)
+            attempts.push([rows, stride, false], [rows, stride, true]);
+    const steps = { 1: [1, 2, 5], 2: [1, 5], 5: [1, 2] };
+    for (const [rows, stride, relaxed] of attempts) {
         for (let k = k0 - 2; k <= k0 + 1; k++) {
-            for (const s of [1, 2, 5]) {
+            for (const s of steps[stride]) {
                 const set = tickSet(lo, hi, s, k);
-                if (set === null || set.ticks.length < 4)
+                if (set === null || Math.ceil(set.ticks.length / stride) < 4)
                     continue;
                 const pitch = length / toDouble(div(sub(hi, lo), mul(big(s), pow10(k))));
-                if (Math.max(...set.ticks.map((t) => size(t.text, relaxed))) <= rows * pitch)
-                    return { ...set, rows };
+                if (Math.max(...set.ticks.map((t) => size(t.text, relaxed))) <= rows * stride * pitch)
+                    return { ...set, rows, stride };
             }
         }
     }
@@ -319,21 +323,33 @@ export function plot(container, coefficients, facts, roots) {
     // The window holds the roots as computed where the page knows them, not
     // as printed with six digits.
     const rootPoints = (facts.roots ?? unique.map(Number)).filter(Number.isFinite).map(big);
-    const [xlo, xhi, xClamped] = xWindow(coefficients, facts, rootPoints);
-    const [ylo, yhi, yClamped] = yWindow(coefficients, facts, [xlo, xhi], unique.length > 0);
+    let [xlo, xhi, xClamped] = xWindow(coefficients, facts, rootPoints);
+    let [ylo, yhi, yClamped] = yWindow(coefficients, facts, [xlo, xhi], unique.length > 0);
+    if (yClamped && facts.count === 0 && facts.vertex !== null) {
+        // The curve leaves the doubles' range: narrow the window to where
+        // it is within them.
+        const [a] = coefficients.map(big);
+        const h = big(facts.vertex.x);
+        const edge = sign(a) > 0 ? yhi : ylo;
+        const w = scale(div(sqrt(abs(sub(edge, big(facts.vertex.y)))), sqrt(abs(a))), 1.08);
+        if (w.f !== 0) {
+            [xlo, xhi] = [clamp(sub(h, w)), clamp(add(h, w))];
+            [ylo, yhi, yClamped] = yWindow(coefficients, facts, [xlo, xhi], false);
+        }
+    }
 
     // The frame: room on the left for the widest y label, below for one or
     // two rows of x labels and the axis's name.
-    const top = Math.round(lineHeight * 1.6);
+    const top = Math.round(lineHeight * 2);
     const right = 12;
     const yTicks = coefficients === null ? null
-        : chooseTicks(ylo, yhi, height - top - 3.6 * lineHeight - 8,
-                      (t, relaxed) => lineHeight * (relaxed ? 1.05 : 1.4), 1);
+        : chooseTicks(ylo, yhi, height - top - 4 * lineHeight - 8,
+                      (t, relaxed) => lineHeight * (relaxed ? 1.05 : 1.4), false);
     const yLabelWidth = yTicks === null ? 0 : Math.max(...yTicks.ticks.map((t) => textBox(t.text).width));
     const left = Math.round(yLabelWidth + 14);
     const xTicks = chooseTicks(xlo, xhi, width - left - right,
-                               (t, relaxed) => textBox(t).width + lineHeight * (relaxed ? 0.3 : 0.8), 2);
-    const bottom = Math.round(lineHeight * ((xTicks?.rows ?? 1) + 1.6) + 8);
+                               (t, relaxed) => textBox(t).width + lineHeight * (relaxed ? 0.3 : 0.8), true);
+    const bottom = Math.round(lineHeight * ((xTicks?.rows ?? 1) + 2) + 8);
     const frame = { x: left, y: top, width: width - left - right, height: height - top - bottom };
     const ratio = (p, lo, hi) => Math.min(1e4, Math.max(-1e4, toDouble(div(sub(p, lo), sub(hi, lo)))));
     const px = (p) => frame.x + ratio(p, xlo, xhi) * frame.width;
@@ -357,19 +373,21 @@ export function plot(container, coefficients, facts, roots) {
         xAxis.append(element("line", { class: "grid", x1: x, x2: x, y1: frame.y, y2: frame.y + frame.height }));
         xAxis.append(element("line", { class: "tick", x1: x, x2: x, y1: frame.y + frame.height,
                                        y2: frame.y + frame.height + 5 }));
+        if (i % xTicks.stride !== 0)
+            continue;
         const row = xTicks.rows === 2 ? i % 2 : 0;
-        const label = element("text", { class: "tick-label", x, y: round(frame.y + frame.height + lineHeight * (1 + row)),
-                                        "text-anchor": "middle", "data-value": t.value }, t.text);
-        xAxis.append(label);
+        xAxis.append(element("text", { class: "tick-label", x, y: round(frame.y + frame.height + lineHeight * (1.3 + row)),
+                                       "text-anchor": "middle", "data-value": t.value }, t.text));
     }
     const yAxis = element("g", { class: "y-axis" });
-    for (const t of yTicks?.ticks ?? []) {
+    for (const [i, t] of (yTicks?.ticks ?? []).entries()) {
         const y = round(py(t.at));
         if (y < frame.y - 0.5 || y > frame.y + frame.height + 0.5)
             continue;
         yAxis.append(element("line", { class: "grid", x1: frame.x, x2: frame.x + frame.width, y1: y, y2: y }));
         yAxis.append(element("line", { class: "tick", x1: frame.x - 5, x2: frame.x, y1: y, y2: y }));
-        yAxis.append(element("text", { class: "tick-label", x: frame.x - 8, y: round(y + lineHeight * 0.32),
+        if (i % yTicks.stride === 0)
+            yAxis.append(element("text", { class: "tick-label", x: frame.x - 8, y: round(y + lineHeight * 0.32),
                                        "text-anchor": "end", "data-value": t.value }, t.text));
     }
     if (inside(ZERO, ylo, yhi))
@@ -387,7 +405,7 @@ export function plot(container, coefficients, facts, roots) {
     if (coefficients !== null)
         svg.append(element("text", { class: "axis-name", x: 4, y: round(lineHeight * 1.1) },
                            `y${power(yTicks?.power ?? 0)}`));
-    for (const label of svg.querySelectorAll(".tick-label, .axis-name"))
+    for (const label of svg.querySelectorAll(".tick-label, .axis-name, .axis"))
         placed.push(label.getBBox());
 
     // The curve, clipped to the frame.
@@ -422,6 +440,7 @@ export function plot(container, coefficients, facts, roots) {
         const line = element("line", { class: "axis-of-symmetry", "data-x": String(vertex.x),
                                        x1: x, x2: x, y1: frame.y, y2: frame.y + frame.height });
         svg.append(line);
+        placed.push({ x: x - 1, y: frame.y, width: 2, height: frame.height });
         labels.push({ text: `x = ${formatG(vertex.x)}`, box: { x, y: frame.y, width: 0, height: frame.height },
                       cls: "page-label", along: true });
         const y = round(py(big(vertex.y)));

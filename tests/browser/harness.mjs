@@ -5,7 +5,7 @@
 
 import { spawn } from "node:child_process";
 import { accessSync, constants, existsSync } from "node:fs";
-import { delimiter, join } from "node:path";
+import { delimiter, dirname, join } from "node:path";
 import { pathToFileURL } from "node:url";
 
 function onPath(name) {
@@ -18,6 +18,25 @@ function onPath(name) {
         }
     }
     return null;
+}
+
+// The site a test runs against: `site` where it is given, else the one
+// beside the module that QUADRATIC_TEST_PROGRAM names, as for the
+// end-to-end tests. Exits 77, skipped, where that is no WebAssembly module,
+// and 1 where the site has not been built.
+export function testedSite(site) {
+    const program = process.env.QUADRATIC_TEST_PROGRAM ?? "";
+    if (!site && !program.endsWith(".wasm")) {
+        console.log("skipped: the tested program is not a WebAssembly module" +
+            " (QUADRATIC_TEST_PROGRAM=<a WebAssembly build>/quadratic.wasm tests the site beside it)");
+        process.exit(77);
+    }
+    const dir = site ?? join(dirname(program), "web");
+    if (!existsSync(join(dir, "index.html"))) {
+        console.log(`no site in ${dir}: build the WebAssembly build's web target first`);
+        process.exit(1);
+    }
+    return dir;
 }
 
 // Chromium, and Playwright's driver for it from the playwright-core that

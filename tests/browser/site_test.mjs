@@ -20,11 +20,9 @@
 // 1 when one fails, 77 when Chromium or playwright-core is missing.
 
 import { spawnSync } from "node:child_process";
-import { existsSync } from "node:fs";
-import { dirname, join } from "node:path";
 import { parseArgs } from "node:util";
 
-import { findBrowser, launch, open, serve } from "./harness.mjs";
+import { findBrowser, launch, open, serve, testedSite } from "./harness.mjs";
 
 const { values: options } = parseArgs({
     options: {
@@ -35,50 +33,45 @@ const { values: options } = parseArgs({
     },
 });
 
-const program = process.env.QUADRATIC_TEST_PROGRAM ?? "";
-if (!options.site && !program.endsWith(".wasm")) {
-    console.log("skipped: the tested program is not a WebAssembly module" +
-        " (QUADRATIC_TEST_PROGRAM=<a WebAssembly build>/quadratic.wasm tests the site beside it)");
-    process.exit(77);
-}
-const site = options.site ?? join(dirname(program), "web");
-
 const browserFound = await findBrowser(options.modules);
 if (browserFound.missing) {
     console.log(`skipped: ${browserFound.missing}`);
     process.exit(77);
 }
-if (!existsSync(join(site, "index.html"))) {
-    console.log(`no site in ${site}: build the WebAssembly build's web target first`);
-    process.exit(1);
-}
+const site = testedSite(options.site);
 
 // Each row: the input, typed (Shift+Enter for each line break, Enter to
 // solve) or pasted (then the Solve button); the roots that must be marked;
-// and what the note under the curve must begin with ("" for none).
+// what the note under the curve must begin with ("" for none); and whether
+// a curve is drawn.
 const CASES = [
-    { name: "x2_minus_3x_plus_2", input: "1 -3 2", how: "type", roots: ["1", "2"], note: "" },
-    { name: "one_number_a_line", input: "1\n-3\n2", how: "type", roots: ["1", "2"], note: "" },
-    { name: "pasted_lines", input: "2\n-7\n3\n", how: "paste", roots: ["0.5", "3"], note: "" },
-    { name: "one_root", input: "1 2 1", how: "type", roots: ["-1"], note: "" },
-    { name: "no_root", input: "1 0 1", how: "paste", roots: [], note: "" },
-    { name: "negative_a", input: "-1 0 4", how: "type", roots: ["2", "-2"], note: "" },
-    { name: "fourth_number_not_read", input: "1 -3 2 7", how: "type", roots: ["1", "2"], note: "" },
-    { name: "empty", input: "", how: "paste", roots: [], note: "" },
-    { name: "only_a", input: "2", how: "type", roots: [], note: "" },
-    { name: "commas", input: "1, -3, 2", how: "paste", roots: [], note: "" },
-    { name: "letters", input: "abc", how: "type", roots: [], note: "" },
-    { name: "decimal_comma", input: "0,5 -3 2", how: "paste", roots: [], note: "a = 0" },
-    { name: "a_zero", input: "0 2 1", how: "type", roots: [], note: "a = 0" },
-    { name: "huge", input: "1 1e200 1", how: "paste", roots: [], note: "No curve" },
+    { name: "x2_minus_3x_plus_2", input: "1 -3 2", how: "type", roots: ["1", "2"], note: "", curve: 1 },
+    { name: "one_number_a_line", input: "1\n-3\n2", how: "type", roots: ["1", "2"], note: "", curve: 1 },
+    { name: "pasted_lines", input: "2\n-7\n3\n", how: "paste", roots: ["0.5", "3"], note: "", curve: 1 },
+    { name: "one_root", input: "1 2 1", how: "type", roots: ["-1"], note: "", curve: 1 },
+    { name: "no_root", input: "1 0 1", how: "paste", roots: [], note: "", curve: 1 },
+    { name: "negative_a", input: "-1 0 4", how: "type", roots: ["2", "-2"], note: "", curve: 1 },
+    { name: "fourth_number_not_read", input: "1 -3 2 7", how: "type", roots: ["1", "2"], note: "", curve: 1 },
+    { name: "empty", input: "", how: "paste", roots: [], note: "", curve: 1 },
+    { name: "only_a", input: "2", how: "type", roots: [], note: "", curve: 1 },
+    { name: "commas", input: "1, -3, 2", how: "paste", roots: [], note: "", curve: 1 },
+    { name: "letters", input: "abc", how: "type", roots: [], note: "", curve: 1 },
+    { name: "decimal_comma", input: "0,5 -3 2", how: "paste", roots: [], note: "a = 0", curve: 1 },
+    { name: "a_zero", input: "0 2 1", how: "type", roots: [], note: "a = 0", curve: 1 },
+    { name: "huge", input: "1 1e200 1", how: "paste", roots: [],
+      note: "The vertex, −b / (2a), is beyond the largest double", curve: 1 },
     // Two roots a few doubles apart, far from zero.
     { name: "close_roots_far_out", input: "1 -20000000000000004 1e32", how: "paste",
-      roots: ["1e+16"], note: "" },
-    { name: "out_of_range", input: "1e999 -3 2", how: "paste", roots: [], note: "No curve" },
-    { name: "tiny_a", input: "1e-320 1 0", how: "paste", roots: ["0"], note: "" },
-    { name: "subnormal_root", input: "1 1e-320 0", how: "paste", roots: ["-4.99994e-321"], note: "" },
-    { name: "hexadecimal", input: "0x1p0 -0x3p0 2", how: "paste", roots: ["1", "2"], note: "No curve" },
-    { name: "nan", input: "nan 1 1", how: "type", roots: [], note: "No curve" },
+      roots: ["1e+16"], note: "The y-intercept, (0, 1 × 10³²), is outside the drawing.", curve: 1 },
+    { name: "out_of_range", input: "1e999 -3 2", how: "paste", roots: [],
+      note: "A coefficient is infinite or not a number", curve: 0 },
+    { name: "tiny_a", input: "1e-320 1 0", how: "paste", roots: ["0"],
+      note: "The vertex, −b / (2a), is beyond the largest double", curve: 1 },
+    { name: "subnormal_root", input: "1 1e-320 0", how: "paste", roots: ["-4.99994e-321"],
+      note: "The curve does not pass through the program's root", curve: 1 },
+    { name: "hexadecimal", input: "0x1p0 -0x3p0 2", how: "paste", roots: ["1", "2"],
+      note: "The page cannot tell how the program reads “0x1p0”", curve: 0 },
+    { name: "nan", input: "nan 1 1", how: "type", roots: [], note: "The page cannot tell", curve: 0 },
 ];
 
 const failures = [];
@@ -150,7 +143,7 @@ try {
         check(k.name, "the note", got.note.slice(0, k.note.length), k.note);
         if (k.note === "")
             check(k.name, "the note", got.note, "");
-        check(k.name, "a curve", got.curve, k.note.startsWith("No curve") ? 0 : 1);
+        check(k.name, "a curve", got.curve, k.curve);
         check(k.name, "the fragment", got.hash, `#${new URLSearchParams({ input: k.input })}`);
         if (k.name === CASES[0].name && options.screenshot)
             await page.screenshot({ path: options.screenshot, fullPage: true });
@@ -164,6 +157,7 @@ try {
     check("link", "the roots marked", got.roots, ["0.5", "3"]);
     // Once the page has all it asks for, the icon too.
     await linked.waitForLoadState("networkidle");
+    await linked.evaluate(() => navigator.serviceWorker.ready);
     await context.setOffline(true);
     await linked.fill("#input", "1 2 1");
     await linked.click("#solve");
@@ -171,8 +165,11 @@ try {
     check("offline", "standard output", got.stdout, native("1 2 1").stdout);
     await context.setOffline(false);
 
-    const refused = await context.newPage();
-    await refused.route("**/quadratic.wasm", (route) =>
+    // A context of its own, which no service worker answers for.
+    const fresh = await browser.newContext();
+    fresh.on("console", (m) => m.type() === "error" && consoleErrors.push(m.text()));
+    const refused = await fresh.newPage();
+    await refused.route("**/quadratic.*.wasm", (route) =>
         route.fulfill({ body: moduleNeedingPathOpen(), contentType: "application/wasm" }));
     await open(refused, base);
     check("missing_import", "the state", await refused.evaluate(() => document.documentElement.dataset.program), "unavailable");

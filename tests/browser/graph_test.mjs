@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: MIT
+
+// The web page's drawing, in Chromium driven by Playwright: for a table of
+// inputs, at widths from a phone at 200 % zoom (180 CSS pixels) to a
+// desktop's, the drawing must have no coordinate that is not a finite
+// number, at least four labelled ticks on each axis at 1, 2 or 5 × 10^k,
+// text of 12 CSS pixels or more, no label overlapped by another or by the
+// curve, the roots the program printed on the x axis, and the page's vertex,
+// axis of symmetry and y-intercept where the row says; the caption names
+// the equation in the usual notation. Then thousands of random inputs, each
+// of which must give a drawing with none of those faults, whose markers are
+// the roots the program printed, a single root where the vertex is, and a
+// discriminant whose case is the program's verdict.
+//
+// Usage: node graph_test.mjs [--site DIR] --modules DIR [--runs N]
+// Without --site, the site is the one beside the module that
+// QUADRATIC_TEST_PROGRAM names, and the test is skipped where that is no
+// WebAssembly module. Exits 0 when every case passes, 1 when one fails, 77
+// when Chromium or playwright-core is missing.
+
+import { parseArgs } from "node:util";
+
+import { findBrowser, launch, open, serve, testedSite } from "./harness.mjs";
+
+const { values: options } = parseArgs({
+    options: {
+        site: { type: "string" }, native: { type: "string" }, modules: { type: "string" },
+        runs: { type: "string", default: "4000" },
+    },
+});
+const browserFound = await findBrowser(options.modules);
+if (browserFound.missing) {
+    console.log(`skipped: ${browserFound.missing}`);
+    process.exit(77);
+}
+const site = testedSite(options.site);
+
+// Each row: the input; the caption; the roots marked (as printed); the
+// vertex [x, y] and the y-intercept as the page gives them (data-x, data-y),
+// or null where none is drawn; whether the y axis (x = 0) is in the window;
+// and the beginning of the note.
+const ROWS = [
+    { name: "two_roots", input: "1 -3 2", caption: "y = x² − 3x + 2", roots: ["1", "2"],
+      vertex: ["1.5", "-0.25"], intercept: "2", yAxis: true, note: "" },
+    { name: "no_root", input: "1 2 4", caption: "y = x² + 2x + 4", roots: [],
+      vertex: ["-1", "3"], intercept: "4", yAxis: true, note: "" },
+    { name: "a_line", input: "0 1 2", caption: "y = x + 2", roots: [], vertex: null, intercept: "2",
+      yAxis: true, note: "a = 0: this is a line" },
+    { name: "one_root", input: "1 2 1", caption: "y = x² + 2x + 1", roots: ["-1"], vertex: ["-1", "0"],
+      intercept: "1", yAxis: true, note: "" },
+    // A single root printed with six digits: the window shows the curve
+    // around it, and the root is the vertex.
+    { name: "one_root_six_digits", input: "9 -6 1", caption: "y = 9x² − 6x + 1", roots: ["0.333333"],
+      vertex: ["0.3333333333333333", "0"], intercept: "1", yAxis: true, note: "" },
+    { name: "one_root_third", input: "3 2 0.3333333333333333", caption: "y = 3x² + 2x + 0.3333333333333333",
+      roots: ["-0.333333"], vertex: ["-0.3333333333333333", "0"], intercept: "0.3333333333333333",
+      yAxis: true, note: "" },
+    { name: "negative_a", input: "-1 0 4", caption: "y = −x² + 4", roots: ["2", "-2"], vertex: ["0", "4"],
+      intercept: "4", yAxis: true, note: "" },
+    // Far from 0: no y axis in the window, a frame with ticks instead.
+    // (Labels of six digits each, four of them, do not fit 180 pixels.)
+    { name: "roots_far_from_zero", widest: 320, input: "1 -2001 1001000", caption: "y = x² − 2001x + 1001000",
+      roots: ["1000", "1001"], vertex: ["1000.5", "-0.25"], intercept: null, yAxis: false,
+      note: "The y-intercept, (0, 1001000), is outside the drawing." },
+    // Magnitudes at the ends of the doubles.
+    { name: "huge_c", input: "1e-10 0 1.7e308", caption: "y = 1 × 10⁻¹⁰ x² + 1.7 × 10³⁰⁸", roots: [],
+      vertex: ["0", "1.7e+308"], intercept: "1.7e+308", yAxis: true,
+      note: "The drawing stops where doubles end" },
+    { name: "huge_negative_c", input: "-1e-50 0 -1.7e308", caption: "y = −1 × 10⁻⁵⁰ x² − 1.7 × 10³⁰⁸",
+      roots: [], vertex: ["0", "-1.7e+308"], intercept: "-1.7e+308", yAxis: true,
+      note: "The drawing stops where doubles end" },
+    { name: "roots_at_1e308", input: "1e-308 0 -1e308", caption: "y = 1 × 10⁻³⁰⁸ x² − 1 × 10³⁰⁸",
+      roots: ["-1e+308", "1e+308"], vertex: ["0", "-1e+308"], intercept: "-1e+308", yAxis: true, note: "" },
+    { name: "root_lost_to_rounding", input: "1e-308 1e10 -1.7e308", caption: "y = 1 × 10⁻³⁰⁸ x² + 10000000000x − 1.7 × 10³⁰⁸",
+      roots: ["0"], vertex: null, intercept: "-1.7e+308", yAxis: true,
+      note: "The vertex, −b / (2a), is beyond the largest double: it is not drawn. The curve does not pass through the program's root x = 0" },
+    { name: "largest_double", input: "1 0 1.7976931348623157e308", caption: "y = x² + 1.7976931348623157 × 10³⁰⁸",
+      roots: [], vertex: ["0", "1.7976931348623157e+308"], intercept: "1.7976931348623157e+308", yAxis: true,
+      note: "The drawing stops where doubles end" },
+    // D underflows to 0: one root for the program, two crossings on the curve.
+    { name: "tiny", input: "1e-300 1e-300 -1e-300", caption: "y = 1 × 10⁻³⁰⁰ x² + 1 × 10⁻³⁰⁰ x − 1 × 10⁻³⁰⁰",
+      roots: ["-0.5"], vertex: ["-0.5", "-1.25e-300"], intercept: "-1e-300", yAxis: true,
+      note: "The curve does not pass through the program's root x = -0.5: the program counts" },
+];
+
+const failures = [];
+const cases = new Set();
+function check(name, what, actual, expected) {
+    cases.add(name);
+    if (JSON.stringify(actual) !== JSON.stringify(expected))
+        failures.push(`${name}: ${what}: ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
+}
+
+const { server, base } = await serve(site);
+const browser = await launch(browserFound);
+const consoleErrors = [];
+
+async function solve(page, input) {
+    await page.evaluate((text) => {
+        document.getElementById("input").value = text;
+        document.getElementById("dialogue").requestSubmit();
+    }, input);
+    return page.evaluate(() => ({
+        ...inspectPlot(),
+        caption: document.getElementById("plot-caption").textContent,
+        note: document.getElementById("plot-note").textContent,
+    }));
+}
+
+try {
+    for (const width of [180, 320, 360, 800]) {
+        const context = await browser.newContext({ viewport: { width, height: 900 } });
+        await context.addInitScript({ path: new URL("inspect.js", import.meta.url).pathname });
+        context.on("console", (m) => m.type() === "error" && consoleErrors.push(m.text()));
+        context.on("weberror", (e) => consoleErrors.push(String(e.error())));
+        const page = await context.newPage();
+        await open(page, base);
+        for (const row of ROWS.filter((r) => width >= (r.widest ?? 0))) {
+            const name = `${row.name}@${width}`;
+            const got = await solve(page, row.input);
+            check(name, "problems", got.problems, []);
+            check(name, "the caption", got.caption, row.caption);
+            check(name, "the roots marked", got.roots.map((r) => r.x), row.roots);
+            check(name, "the vertex", got.vertex && [got.vertex.x, got.vertex.y], row.vertex);
+            check(name, "the axis of symmetry", got.symmetry, row.vertex && row.vertex[0]);
+            check(name, "the y-intercept", got.intercept?.y ?? null, row.intercept);
+            check(name, "the y axis", got.yAxis, row.yAxis);
+            check(name, "the note", got.note.slice(0, row.note.length), row.note);
+            check(name, "the svg's name and description", [got.name, got.description],
+                  ["plot-caption", "plot-facts plot-note"]);
+            if (row.roots?.length === 1 && got.vertex) {
+                // One root: the marker is on the vertex.
+                const [x] = got.vertex.at;
+                check(name, "the root on the vertex", Math.abs(got.roots[0].cx - x) < 0.5, true);
+            }
+            // Each tick label once, so that labels tell one tick from the next.
+            for (const ticks of [got.xTicks, got.yTicks])
+                check(name, "distinct tick labels", new Set(ticks.map((t) => t.text)).size, ticks.length);
+        }
+        await context.close();
+    }
+
+    // Random inputs, drawn at a phone's width.
+    const context = await browser.newContext({ viewport: { width: 360, height: 800 } });
+    await context.addInitScript({ path: new URL("inspect.js", import.meta.url).pathname });
+    context.on("console", (m) => m.type() === "error" && consoleErrors.push(m.text()));
+    const page = await context.newPage();
+    await open(page, base);
+    let seed = 25;
+    const random = () => {
+        seed = (seed * 1103515245 + 12345) % 2147483648;
+        return seed / 2147483648;
+    };
+    const pick = (list) => list[Math.floor(random() * list.length)];
+    const coefficient = () => pick([
+        () => String(Math.floor(random() * 21) - 10),
+        () => (random() * 200 - 100).toPrecision(1 + Math.floor(random() * 17)),
+        () => `${pick(["", "-"])}${(1 + random() * 9).toFixed(Math.floor(random() * 5))}e${Math.floor(random() * 620) - 310}`,
+        () => "0",
+    ])();
+    const inputs = [];
+    for (let i = 0; i < Number(options.runs); i++) {
+        if (i % 4 === 3) {
+            // A double root: (p·x + q)² with small p and q.
+            const p = Math.floor(random() * 19) - 9 || 1;
+            const q = Math.floor(random() * 19) - 9;
+            inputs.push(`${p * p} ${2 * p * q} ${q * q}`);
+        } else {
+            inputs.push(`${coefficient()} ${coefficient()} ${coefficient()}`);
+        }
+    }
+    const results = await page.evaluate((list) => list.map((text) => {
+        document.getElementById("input").value = text;
+        document.getElementById("dialogue").requestSubmit();
+        const stdout = document.getElementById("stdout").textContent;
+        const printed = [/^x1=(.*):$/m, /^ x2=(.*)$/m].map((p) => stdout.match(p)?.[1]).filter(Boolean);
+        const verdict = stdout.includes("ar aqvs") ? 0 : stdout.includes("aqvs 1") ? 1 : 2;
+        const d = document.getElementById("discriminant").dataset;
+        return { text, printed, verdict, case: d.case ?? null, ...inspectPlot({ curveThroughLabels: false }) };
+    }), inputs);
+    let contradictions = 0;
+    for (const r of results) {
+        const name = `random ${JSON.stringify(r.text)}`;
+        const finite = [...new Set(r.printed.filter((x) => Number.isFinite(Number(x))))];
+        const before = failures.length;
+        check(name, "problems", r.problems, []);
+        check(name, "the roots marked", r.roots?.map((m) => m.x) ?? [], finite);
+        if (r.case !== null)
+            check(name, "the discriminant's case", Number(r.case), r.verdict);
+        if (r.verdict === 1 && r.vertex && r.roots.length === 1)
+            check(name, "the root on the vertex", Math.abs(r.roots[0].cx - r.vertex.at[0]) < 0.5, true);
+        if (failures.length > before)
+            contradictions++;
+    }
+    console.log(`${results.length} random inputs, ${contradictions} with a fault`);
+    await context.close();
+    check("console", "errors logged", consoleErrors, []);
+} finally {
+    await browser.close();
+    server.kill();
+}
+
+for (const f of failures.slice(0, 50))
+    console.log(`FAILED ${f}`);
+console.log(`${cases.size} cases, ${failures.length} failures`);
+process.exit(failures.length === 0 ? 0 : 1);
