@@ -12,7 +12,6 @@ import { missingImports, Run } from "./wasi.js";
 const root = document.documentElement;
 root.dataset.script = "running"; // for boot.js: the modules loaded and run
 const $ = (id) => document.getElementById(id);
-const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 // The longest fragment the page puts in the address: browsers keep about
 // 2 MB in theirs, some less, and a link that long is no use to anyone.
@@ -24,48 +23,38 @@ let shown = null; // what is drawn, to draw again at another size
 // One run of the program with `text` on standard input: what it wrote and
 // its exit status.
 export function run(text) {
-    const result = new Run(encoder.encode(text)).start(module);
-    return {
-        stdout: decoder.decode(result.stdout),
-        stderr: decoder.decode(result.stderr),
-        status: result.status,
-    };
+    const { stdout, stderr, status } = new Run(new TextEncoder().encode(text)).start(module);
+    return { stdout: decoder.decode(stdout), stderr: decoder.decode(stderr), status };
 }
 
-function say(message) {
-    $("message").textContent = message;
-}
-
+const say = (message) => ($("message").textContent = message);
 const linkFor = (text) => `#${new URLSearchParams({ input: text })}`;
 
 // Puts the input in the address, or says why it cannot; `quiet` leaves the
 // address as it is.
 function keepInLink(text, quiet) {
     const fragment = linkFor(text);
-    if (fragment.length > LINK_LIMIT) {
-        if (!quiet)
-            history.replaceState(null, "", location.pathname + location.search);
-        $("link-note").textContent = `This input is too long for a link (${fragment.length} characters ` +
-            `in the address, where the page keeps at most ${LINK_LIMIT}): the address holds no input now, ` +
-            "and the field keeps it.";
-        $("copy-link").disabled = true;
-        return;
-    }
+    const fits = fragment.length <= LINK_LIMIT;
     if (!quiet)
-        history.replaceState(null, "", fragment);
-    $("link-note").textContent = "";
-    $("copy-link").disabled = false;
+        history.replaceState(null, "", fits ? fragment : location.pathname + location.search);
+    $("link-note").textContent = fits ? "" : `This input is too long for a link (${fragment.length} ` +
+        `characters in the address, where the page keeps at most ${LINK_LIMIT}): the address holds no input ` +
+        "now, and the field keeps it.";
+    $("copy-link").disabled = !fits;
 }
 
-function clearAnswer() {
-    for (const id of ["stdout", "stderr", "status", "discriminant", "plot-caption", "plot-facts", "plot-note"])
+// Empties the answer's parts that `ids` names, and the drawing.
+function clear(ids) {
+    for (const id of ids)
         $(id).replaceChildren();
+    const d = $("discriminant");
+    d.replaceChildren();
+    delete d.dataset.d;
+    delete d.dataset.case;
     $("plot").replaceChildren();
-    delete $("discriminant").dataset.d;
-    delete $("discriminant").dataset.case;
-    $("copy-output").disabled = true;
     shown = null;
 }
+const FIGURE = ["plot-caption", "plot-facts", "plot-note"];
 
 const unsigned = (text) => text.replace(/^-nan/, "nan");
 
@@ -77,18 +66,17 @@ function reckon(text, printed) {
     if (reading.unsure !== undefined)
         return { why: `The page cannot tell how the program reads “${reading.unsure}”: it draws no curve ` +
                       "and shows none of its own values." };
-    const [a, b, c] = reading.coefficients;
-    if (!reading.coefficients.every(Number.isFinite))
+    const { coefficients } = reading;
+    if (!coefficients.every(Number.isFinite))
         return { why: "A coefficient is infinite or not a number: no curve, and none of the page's own values." };
-    const page = solveLikeProgram(a, b, c);
-    const agrees = printed.count === page.count && printed.roots.length === page.roots.length &&
-        page.roots.every((x, i) => unsigned(formatG(x)) === unsigned(printed.roots[i]));
-    if (!agrees)
+    const page = solveLikeProgram(...coefficients);
+    if (printed.count !== page.count || printed.roots.length !== page.roots.length ||
+        page.roots.some((x, i) => unsigned(formatG(x)) !== unsigned(printed.roots[i])))
         return { why: "The page's reading of the input does not give what the program printed: it shows " +
                       "only the program's answer." };
-    const k = a === 0 ? NaN : valueAt(reading.coefficients, page.h);
-    const vertex = Number.isFinite(page.h) && Number.isFinite(k) ? { x: page.h, y: k } : null;
-    return { coefficients: reading.coefficients, facts: { count: page.count, D: page.D, vertex, roots: page.roots } };
+    const y = coefficients[0] === 0 ? NaN : valueAt(coefficients, page.h);
+    const vertex = Number.isFinite(page.h) && Number.isFinite(y) ? { x: page.h, y } : null;
+    return { coefficients, facts: { ...page, vertex } };
 }
 
 const CASES = [
@@ -107,58 +95,44 @@ function showDiscriminant({ D, count }) {
         : `The page's reckoning: D = b·b − (4·a)·c = ${number(D)}, in the program's order. ${CASES[count]}.`;
 }
 
-function item(list, text) {
-    const li = document.createElement("li");
-    li.textContent = text;
-    list.append(li);
-}
-
 // The curve and, under it, which equation it is and what is marked.
 function draw(text, result) {
-    for (const id of ["discriminant", "plot-caption", "plot-facts", "plot-note"])
-        $(id).replaceChildren();
-    delete $("discriminant").dataset.d;
-    delete $("discriminant").dataset.case;
+    clear(FIGURE);
     shown = { text, result };
     const printed = printedAnswer(result.stdout);
+    const { roots } = printed;
     const { coefficients = null, facts = null, why = null } = printed.count === null ? {} : reckon(text, printed);
     if (facts !== null)
         showDiscriminant(facts);
-    const { notes } = plot($("plot"), coefficients, facts ?? { count: printed.count, vertex: null },
-                           printed.roots);
-    const list = $("plot-facts");
+    const notes = plot($("plot"), coefficients, facts ?? { count: printed.count, vertex: null }, roots);
     $("plot-caption").textContent = coefficients === null
-        ? (printed.roots.length > 0 ? "The program's roots on the x axis; no curve." : "")
+        ? (roots.length > 0 ? "The program's roots on the x axis; no curve." : "")
         : `y = ${equation(coefficients)}`;
-    const finite = printed.roots.filter((r) => Number.isFinite(Number(r)));
+    const finite = roots.filter((r) => Number.isFinite(Number(r)));
+    const items = [];
     if (printed.count === 0)
-        item(list, "No real root, as the program says.");
-    else if (printed.roots.length === 2 && printed.roots[0] === printed.roots[1] && finite.length === 2)
-        item(list, `Root, as the program printed it: x = ${printed.roots[0]}${printed.count === 1 ? ", the vertex" : ""}.`);
-    else if (finite.length > 0)
-        item(list, `Roots, as the program printed them: x1 = ${printed.roots[0]} and x2 = ${printed.roots[1]}` +
-                   `${finite.length < 2 ? `; only ${finite[0]} is a point on the axis` : ""}.`);
-    else if (printed.roots.length === 2)
-        item(list, `The program printed x1 = ${printed.roots[0]} and x2 = ${printed.roots[1]}: ` +
-                   "neither is a point on the axis.");
+        items.push("No real root, as the program says.");
+    else if (roots.length === 2 && roots[0] === roots[1] && finite.length === 2)
+        items.push(`Root, as the program printed it: x = ${roots[0]}${printed.count === 1 ? ", the vertex" : ""}.`);
+    else if (roots.length === 2)
+        items.push(`Roots, as the program printed them: x1 = ${roots[0]} and x2 = ${roots[1]}${["; neither is a " +
+            "point on the axis", `; only ${finite[0]} is a point on the axis`, ""][finite.length]}.`);
     if (facts?.vertex) {
         const { x, y } = facts.vertex;
-        item(list, `Vertex, computed by this page: (${number(x)}, ${number(y)}); axis of symmetry x = ${number(x)}.`);
+        items.push(`Vertex, computed by this page: (${number(x)}, ${number(y)}); axis of symmetry x = ${number(x)}.`);
     }
     if (coefficients !== null)
-        item(list, `y-intercept, computed by this page: (0, ${number(coefficients[2])}).`);
-    const all = [];
-    if (why !== null)
-        all.push(why);
-    else if (coefficients !== null && coefficients[0] === 0)
-        all.push("a = 0: this is a line, and the program's formula divides by 2a = 0, so its roots are not the line's.");
-    all.push(...notes);
-    $("plot-note").textContent = all.join(" ");
+        items.push(`y-intercept, computed by this page: (0, ${number(coefficients[2])}).`);
+    for (const item of items)
+        $("plot-facts").appendChild(document.createElement("li")).textContent = item;
+    if (why === null && coefficients?.[0] === 0)
+        notes.unshift("a = 0: this is a line, and the program's formula divides by 2a = 0, so its roots are not the line's.");
+    $("plot-note").textContent = [why ?? [], notes].flat().join(" ");
 }
 
 // Runs the program on the field's text and shows its answer; `quiet` leaves
 // the address as it is (the page's own first example).
-function solve({ quiet = false } = {}) {
+function solve(quiet = false) {
     const text = $("input").value;
     if (module === null) {
         pending = true;
@@ -168,7 +142,8 @@ function solve({ quiet = false } = {}) {
     pending = false;
     keepInLink(text, quiet);
     root.dataset.runs = String(Number(root.dataset.runs ?? 0) + 1);
-    clearAnswer();
+    clear(["stdout", "stderr", "status", ...FIGURE]);
+    $("copy-output").disabled = true;
     let result;
     try {
         result = run(text);
@@ -187,14 +162,11 @@ function solve({ quiet = false } = {}) {
 async function load() {
     if (typeof WebAssembly !== "object")
         throw new Error("this browser has no WebAssembly, or it is turned off");
-    const url = document.querySelector('link[rel="preload"][as="fetch"]')?.href ?? "quadratic.wasm";
+    const url = document.querySelector('link[rel="preload"][as="fetch"]').href;
     const name = url.split("/").pop();
-    let response;
-    try {
-        response = await fetch(url);
-    } catch (e) {
+    const response = await fetch(url).catch((e) => {
         throw new Error(`${name} could not be loaded (${e.message})`);
-    }
+    });
     if (!response.ok)
         throw new Error(`${name}: ${response.status} ${response.statusText}`);
     const compiled = response.headers.get("Content-Type") === "application/wasm"
@@ -209,27 +181,30 @@ async function load() {
 // A link's input: #input=..., form-encoded; null for none.
 const sharedInput = () => new URLSearchParams(location.hash.slice(1)).get("input");
 
+// Solves the link's input, if it has one.
+function solveShared() {
+    const shared = sharedInput();
+    if (shared !== null) {
+        $("input").value = shared;
+        solve();
+    }
+    return shared !== null;
+}
+
 async function copy(text, what) {
-    try {
-        await navigator.clipboard.writeText(text);
-    } catch {
+    let done = true;
+    await navigator.clipboard.writeText(text).catch(() => {
         // Where the clipboard is not offered (an address that is not
         // secure), the older way.
-        const area = document.createElement("textarea");
+        const area = document.body.appendChild(document.createElement("textarea"));
         area.value = text;
-        area.setAttribute("readonly", "");
-        area.style.position = "fixed";
-        area.style.opacity = "0";
-        document.body.append(area);
+        area.readOnly = true;
+        area.style.cssText = "position: fixed; opacity: 0";
         area.select();
-        const done = document.execCommand("copy");
+        done = document.execCommand("copy");
         area.remove();
-        if (!done) {
-            $("copied").textContent = `${what} could not be copied: select it and copy.`;
-            return;
-        }
-    }
-    $("copied").textContent = `${what} copied.`;
+    });
+    $("copied").textContent = done ? `${what} copied.` : `${what} could not be copied: select it and copy.`;
 }
 
 $("dialogue").addEventListener("submit", (event) => {
@@ -251,22 +226,14 @@ $("copy-output").addEventListener("click", () => copy($("stdout").textContent, "
 $("copy-link").addEventListener("click", () =>
     copy(new URL(linkFor($("input").value), location.href).href, "The link"));
 // An example already in the address changes nothing there: solve it anyway.
-for (const link of document.querySelectorAll("#examples a")) {
+for (const link of document.querySelectorAll("#examples a"))
     link.addEventListener("click", (event) => {
         if (link.hash === location.hash) {
             event.preventDefault();
-            $("input").value = sharedInput();
-            solve();
+            solveShared();
         }
     });
-}
-addEventListener("hashchange", () => {
-    const shared = sharedInput();
-    if (shared !== null) {
-        $("input").value = shared;
-        solve();
-    }
-});
+addEventListener("hashchange", solveShared);
 new ResizeObserver(() => {
     const svg = $("plot").querySelector("svg");
     if (shown !== null && svg !== null && Math.abs(svg.width.baseVal.value - $("plot").clientWidth) >= 1)
@@ -276,24 +243,16 @@ $("solve").disabled = false;
 $("newline").disabled = false;
 
 // The page's state, for whoever drives it: loading, ready or unavailable.
-const state = (name) => (root.dataset.program = name);
 try {
     await load();
     say("");
-    const shared = sharedInput();
-    if (pending)
-        solve();
-    else if (shared !== null) {
-        $("input").value = shared;
-        solve();
-    } else {
-        solve({ quiet: true });
-    }
-    state("ready");
+    if (pending || !solveShared())
+        solve(!pending);
+    root.dataset.program = "ready";
 } catch (e) {
     say(`The program cannot run here: ${e instanceof Error ? e.message : e}.`);
     $("solve").disabled = true;
-    state("unavailable");
+    root.dataset.program = "unavailable";
 }
 // Offline and installed use, once the page has what it needs.
 if ("serviceWorker" in navigator) {
