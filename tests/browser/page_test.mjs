@@ -19,7 +19,7 @@
 // when Chromium, playwright-core or axe-core is missing.
 
 import { spawnSync } from "node:child_process";
-import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -307,6 +307,12 @@ try {
         writeFileSync(index, readFileSync(index, "utf8").replace("<h1>quadratic</h1>", "<h1>quadratic, again</h1>"));
         const worker = join(dir, "sw.js");
         writeFileSync(worker, readFileSync(worker, "utf8").replace(/const VERSION = "[^"]*"/, 'const VERSION = "again"'));
+        // Python's server answers a request for a file whose time, in whole
+        // seconds, is not past the copy's with 304 Not Modified: so the
+        // new files get a time later than the one the browser saw.
+        const later = new Date(Date.now() + 5000);
+        for (const file of [index, worker])
+            utimesSync(file, later, later);
         await p.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
         for (let i = 0; i < 100 && (await p.evaluate(() => caches.keys())).join() !== "quadratic-again"; i++)
             await p.waitForTimeout(50);
