@@ -4,7 +4,7 @@
 // writes, keeps the input in the address's fragment, and draws the curve
 // with what the page itself computes, where that agrees with the program.
 
-import { equation, formatG, number, printedAnswer, solveLikeProgram, valueAt } from "./maths.js";
+import { equation, formatG, number, printedAnswer, solveLikeProgram, valueAt, written } from "./maths.js";
 import { plot } from "./plot.js";
 import { readCoefficients } from "./reading.js";
 import { missingImports, Run } from "./wasi.js";
@@ -66,17 +66,17 @@ function reckon(text, printed) {
     if (reading.unsure !== undefined)
         return { why: `The page cannot tell how the program reads “${reading.unsure}”: it draws no curve ` +
                       "and shows none of its own values." };
-    const { coefficients } = reading;
+    const { coefficients, misread } = reading;
     if (!coefficients.every(Number.isFinite))
-        return { why: "A coefficient is infinite or not a number: no curve, and none of the page's own values." };
+        return { misread, why: "A coefficient is infinite or not a number: no curve, and none of the page's own values." };
     const page = solveLikeProgram(...coefficients);
     if (printed.count !== page.count || printed.roots.length !== page.roots.length ||
         page.roots.some((x, i) => unsigned(formatG(x)) !== unsigned(printed.roots[i])))
-        return { why: "The page's reading of the input does not give what the program printed: it shows " +
+        return { misread, why: "The page's reading of the input does not give what the program printed: it shows " +
                       "only the program's answer." };
     const y = coefficients[0] === 0 ? NaN : valueAt(coefficients, page.h);
     const vertex = Number.isFinite(page.h) && Number.isFinite(y) ? { x: page.h, y } : null;
-    return { coefficients, facts: { ...page, vertex } };
+    return { coefficients, misread, facts: { ...page, vertex } };
 }
 
 const CASES = [
@@ -85,11 +85,21 @@ const CASES = [
     "D ≥ EPS = 10⁻⁷: the program's case of two roots",
 ];
 
-function showDiscriminant({ D, count }) {
+// Beside the verdict: how the program read a number that WebAssembly's C
+// library reads otherwise than its value, and the discriminant as the page
+// computes it, where it has it.
+function showReckoning(facts, misread = []) {
     const p = $("discriminant");
+    p.textContent = misread.length === 0 ? "" : `The program read ${misread.map(({ name, text, as }) =>
+        `${name} = ${written(text)} as ${formatG(as)}, not ${formatG(Number(text))}`).join(" and ")}: ` +
+        "WebAssembly's C library rounds a negative number this close to −2⁻¹⁰⁷⁵ or −3 × 2⁻¹⁰⁷⁵ towards +0. " +
+        "The page draws with what the program read. ";
+    if (facts === null)
+        return;
+    const { D, count } = facts;
     p.dataset.d = String(D);
     p.dataset.case = String(count);
-    p.textContent = Number.isNaN(D)
+    p.textContent += Number.isNaN(D)
         ? "The page's reckoning: D = b·b − (4·a)·c, in the program's order, is not a number, which fails " +
           "both of the program's tests: its case of two roots."
         : `The page's reckoning: D = b·b − (4·a)·c = ${number(D)}, in the program's order. ${CASES[count]}.`;
@@ -101,9 +111,9 @@ function draw(text, result) {
     shown = { text, result };
     const printed = printedAnswer(result.stdout);
     const { roots } = printed;
-    const { coefficients = null, facts = null, why = null } = printed.count === null ? {} : reckon(text, printed);
-    if (facts !== null)
-        showDiscriminant(facts);
+    const { coefficients = null, facts = null, misread, why = null } =
+        printed.count === null ? {} : reckon(text, printed);
+    showReckoning(facts, misread);
     const notes = plot($("plot"), coefficients, facts ?? { count: printed.count, vertex: null }, roots);
     $("plot-caption").textContent = coefficients === null
         ? (roots.length > 0 ? "The program's roots on the x axis; no curve." : "")

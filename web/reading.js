@@ -23,10 +23,38 @@ function match(pattern, text, at) {
     return m ? m[0] : null;
 }
 
-// Returns { coefficients: [a, b, c] } or { unsure: "text" }, the text the
-// page cannot tell the program's reading of.
+// WebAssembly's C library, wasi-libc, rounds a negative decimal number
+// towards +0 where its magnitude is 2^-1075, or lies just above 2^-1075 or
+// 3·2^-1075: less than 1.5·2^-1187 above the first it reads +0 (not −0 or
+// −2^-1074), less than 2^-1187 above the second −2^-1074 (not −2^-1073).
+// Only a number of 34 significant digits or more can be that close. With
+// |x| = D·10^-q, the test is exact: 2^113·10^q ≤ D·2^1188 < (2^113 + 3)·10^q,
+// or 3·2^113·10^q < D·2^1188 < (3·2^113 + 2)·10^q. Returns what the program
+// reads for `text`, whose correctly rounded value is `x`.
+function asWebAssemblyReads(text, x) {
+    if (text[0] !== "-" || !(x <= 0 && x >= -(2 ** -1073)))
+        return x;
+    const [, whole, fraction, exponent = 0] = /^-(\d*)\.?(\d*)(?:[eE]([+-]?\d+))?$/.exec(text);
+    const digits = (whole + fraction).replace(/^0+/, "");
+    const q = fraction.length - Number(exponent);
+    // (Below 10^-325, and the powers of ten are not worth making.)
+    if (digits === "" || q > digits.length + 325)
+        return x;
+    const d = BigInt(digits) << 1188n;
+    const p = 10n ** BigInt(q);
+    const t = 2n ** 113n;
+    if (t * p <= d && d < (t + 3n) * p)
+        return 0;
+    return 3n * t * p < d && d < (3n * t + 2n) * p ? -(2 ** -1074) : x;
+}
+
+// Returns { coefficients: [a, b, c], misread: [{ name, text, as }] }, the
+// numbers that the program reads otherwise than their value, or
+// { unsure: "text" }, the text the page cannot tell the program's reading
+// of.
 export function readCoefficients(text) {
     const coefficients = [1, 2, 4];
+    const misread = [];
     let at = 0;
     for (let i = 0; i < 3; i++) {
         at += match(SPACE, text, at).length;
@@ -40,8 +68,10 @@ export function readCoefficients(text) {
         const hex = /^[+-]?0$/.test(number) && match(HEX_PREFIX, text, end) !== null;
         if (hex || match(EXPONENT_WITHOUT_DIGITS, text, end) !== null)
             return { unsure: text.slice(at, end + 8).split(/\s/)[0] };
-        coefficients[i] = Number(number);
+        coefficients[i] = asWebAssemblyReads(number, Number(number));
+        if (!Object.is(coefficients[i], Number(number)))
+            misread.push({ name: "abc"[i], text: number, as: coefficients[i] });
         at = end;
     }
-    return { coefficients };
+    return { coefficients, misread };
 }

@@ -120,6 +120,38 @@ try {
     check("discriminant", "its case", await page.$eval("#discriminant", (e) => [e.dataset.d, e.dataset.case]),
           ["4.000000020099037e-8", "1"]);
 
+    // The two numbers that WebAssembly's C library reads otherwise than
+    // their value (34 digits, just above −2^-1075 and −3·2^-1075), and a
+    // neighbour it reads right: what the module prints, and what the page
+    // says and draws with.
+    const READ = "WebAssembly's C library rounds a negative number this close to −2⁻¹⁰⁷⁵ or −3 × 2⁻¹⁰⁷⁵ " +
+        "towards +0. The page draws with what the program read. The page's reckoning:";
+    for (const row of [
+        { name: "a_read_as_0", input: "-2.470328229206232720882843964341107e-324 1 0",
+          printed: "D>EPS=1e-07 aqvs 2 fesvi\nx1=-inf:\n x2=nan\n",
+          said: `The program read a = −2.470328229206232720882843964341107 × 10⁻³²⁴ as 0, not -4.94066e-324: ${READ}`,
+          d: ["1", "2"], caption: "y = x", note: "a = 0: this is a line", roots: [], vertex: null },
+        { name: "b_read_as_one_step", input: "1 -7.410984687618698162648531893023321e-324 0",
+          printed: "D<EPS=1e-07 aqvs 1 fesvi\nx1=0:\n x2=0\n",
+          said: `The program read b = −7.410984687618698162648531893023321 × 10⁻³²⁴ as -4.94066e-324, not -9.88131e-324: ${READ}`,
+          d: ["0", "1"], caption: "y = x² − 5 × 10⁻³²⁴ x", note: "", roots: ["0"], vertex: ["0", "0"] },
+        { name: "a_read_right", input: "-2.470328229206232720882843964341108e-324 1 0",
+          printed: "D>EPS=1e-07 aqvs 2 fesvi\nx1=inf:\n x2=-0\n", said: "The page's reckoning:",
+          d: ["1", "2"], caption: "y = −5 × 10⁻³²⁴ x² + x", note: "The vertex", roots: ["-0"], vertex: null },
+    ]) {
+        await solve(page, row.input);
+        check(row.name, "standard output", (await text(page, "stdout")).replace("-nan", "nan"),
+              `shemoitanet kv. gant. koeficientebi: a, b, c\n${row.printed}`);
+        check(row.name, "said beside the answer", (await text(page, "discriminant")).slice(0, row.said.length), row.said);
+        check(row.name, "the discriminant", await page.$eval("#discriminant", (e) => [e.dataset.d, e.dataset.case]), row.d);
+        check(row.name, "drawn", await page.evaluate((length) => ({
+            caption: document.getElementById("plot-caption").textContent,
+            note: document.getElementById("plot-note").textContent.slice(0, length),
+            roots: [...document.querySelectorAll("#plot .root")].map((e) => e.dataset.x),
+            vertex: (({ x, y } = {}) => (x === undefined ? null : [x, y]))(document.querySelector("#plot .vertex")?.dataset),
+        }), row.note.length), { caption: row.caption, note: row.note, roots: row.roots, vertex: row.vertex });
+    }
+
     // Copying, the New line button, Enter on touch keyboards.
     await solve(page, "2 -7 3");
     await page.click("#copy-output");
