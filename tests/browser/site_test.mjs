@@ -145,8 +145,6 @@ try {
             check(k.name, "the note", got.note, "");
         check(k.name, "a curve", got.curve, k.curve);
         check(k.name, "the fragment", got.hash, `#${new URLSearchParams({ input: k.input })}`);
-        if (k.name === CASES[0].name && options.screenshot)
-            await page.screenshot({ path: options.screenshot, fullPage: true });
     }
 
     // A shared link solves at load; then the page needs the network no more.
@@ -177,6 +175,17 @@ try {
           "The program cannot run here: the module needs wasi_snapshot_preview1.path_open, " +
           "which this page does not provide.");
     check("missing_import", "the Solve button", await refused.isDisabled("#solve"), true);
+
+    // The README's picture: the first view, which solves 1 -3 2, the whole
+    // page at a desktop's width drawn at three quarters of its size, which
+    // keeps it readable and the file small.
+    if (options.screenshot) {
+        const shot = await browser.newContext({ viewport: { width: 800, height: 900 }, deviceScaleFactor: 0.75 });
+        const page = await shot.newPage();
+        await open(page, base);
+        await page.screenshot({ path: options.screenshot, fullPage: true });
+        await shot.close();
+    }
 
     check("console", "errors logged", consoleErrors, []);
 } finally {
