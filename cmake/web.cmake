@@ -15,7 +15,7 @@
 
 # The files in the order they are named: each after those it names.
 set(quadratic_site_files quadratic.wasm wasi.js reading.js maths.js plot.js app.js boot.js
-  style.css icon.svg icon-maskable.svg manifest.webmanifest index.html sw.js)
+  style.css icon.svg manifest.webmanifest index.html sw.js)
 
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_policy(VERSION 3.20)
