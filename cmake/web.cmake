@@ -25,13 +25,14 @@ if(CMAKE_SCRIPT_MODE_FILE)
   # JavaScript reads it, so that nothing inside a string, a template or a
   # regular expression is touched, whatever it holds: only white space and
   # comments between tokens go, and one line break stays wherever there was
-  # one, so that the tokens and the line breaks that automatic semicolon
-  # insertion looks at are the same. What this reading does not follow
-  # stops the build, to be written otherwise: a / after } or after the
-  # words of, await and yield (a division or a regular expression, by what
-  # comes before), line and paragraph separators (which would end a
-  # comment), and HTML-like comments. A block comment leaves a line break if
-  # it held one, a blank if not.
+  # one but after { ; , ( [ and before } ) ], so that the tokens and the
+  # line breaks that automatic semicolon insertion looks at are the same.
+  # What this reading does not follow stops the build, to be written
+  # otherwise: a / after } or after the words of, await and yield (a
+  # division or a regular expression, by what comes before), line and
+  # paragraph separators (which would end a comment), and HTML-like
+  # comments. A block comment leaves a line break if it held one, a blank if
+  # not.
   function(quadratic_strip_script name text out)
     string(ASCII 226 128 168 separator)
     string(ASCII 226 128 169 paragraph)
@@ -44,11 +45,6 @@ if(CMAKE_SCRIPT_MODE_FILE)
     endforeach()
     set(rest "${text}")
     set(result "")
-    # The licence's line stays.
-    if(rest MATCHES "^// SPDX-License-Identifier: [^\n]*")
-      set(m "${CMAKE_MATCH_0}")
-      quadratic_strip_script_take(m TRUE)
-    endif()
     set(nested "") # for each { open: {, or ` for a template's ${
     set(parens "") # for each ( open: what a / after its ) would be
     set(last operator) # what a / here is: value (it divides), operator (it starts a regular expression), unsure
@@ -57,11 +53,13 @@ if(CMAKE_SCRIPT_MODE_FILE)
       string(SUBSTRING "${rest}" 0 1 c)
       if(c STREQUAL "\n")
         # A line break without the indentation after it, and none where
-        # a comment line, another line break or the end follows.
+        # a comment line, another line break or the end follows, or at the
+        # start; nor after { ; , ( [ or before } ) ], where no semicolon is
+        # inserted for it and no rule forbids one.
         string(REGEX MATCH "^\n[ \t]*(//[^\n]*)?" m "${rest}")
         set(comment "${CMAKE_MATCH_1}")
         quadratic_strip_script_take(m FALSE)
-        if(comment STREQUAL "" AND NOT rest MATCHES "^\n" AND NOT rest STREQUAL "")
+        if(comment STREQUAL "" AND NOT rest MATCHES "^(\n|[]})]|$)" AND NOT result MATCHES "(^|[{;,([])$")
           string(APPEND result "\n")
         endif()
       elseif(c STREQUAL "'" OR c STREQUAL "\"")
@@ -208,11 +206,16 @@ if(CMAKE_SCRIPT_MODE_FILE)
   endmacro()
 
   # The served copy of a script or a style sheet, `content` of the file
-  # `name`, in `out`: without what only the sources in web/ need, the
-  # scripts' comments, and the indentation of both. In CSS a line break is
-  # white space between tokens, or within a comment, or ends a string cut
-  # short; only a backslash before it continues a string, and there blanks
-  # would count.
+  # `name`, in `out`: without what only the sources in web/ need, their
+  # comments, blank lines and indentation. In CSS a line break is white
+  # space between tokens, or within a comment, or ends a string cut short;
+  # only a backslash before it continues a string, and there blanks would
+  # count. A /* at the start of a line begins a comment unless it is within
+  # a string, a url() or another comment: where the sheet has no /* within a
+  # comment, and no quote or url( outside them (found by a first reading
+  # that takes every /* for a comment's start, which keeps the first quote or
+  # url( whatever follows), the comments that fill their lines go, with
+  # their line breaks but one.
   function(quadratic_served name content out)
     if(name MATCHES "\\.js$")
       quadratic_strip_script(${name} "${content}" content)
@@ -221,6 +224,13 @@ if(CMAKE_SCRIPT_MODE_FILE)
         message(FATAL_ERROR "${name}: a backslash ends a line, which may continue a string")
       endif()
       string(REGEX REPLACE "\n[ \t]+" "\n" content "${content}")
+      set(comment "/[*]([^*]|[*]+[^*/])*[*]+/")
+      string(REGEX REPLACE "${comment}" "" outside "${content}")
+      if(NOT outside MATCHES "[\"']|url[(]" AND NOT content MATCHES "/[*]([^*]|[*]+[^*/])*/[*]")
+        string(REGEX REPLACE "\n${comment}(\n${comment})*\n" "\n" content "\n${content}")
+        string(REGEX REPLACE "\n\n+" "\n" content "${content}")
+        string(REGEX REPLACE "^\n" "" content "${content}")
+      endif()
     endif()
     set(${out} "${content}" PARENT_SCOPE)
   endfunction()

@@ -6,7 +6,9 @@
 // and regular expressions hold: served/tricky.js, run both ways under Node,
 // gives the same values, and its served copy keeps every KEPT and no
 // DROPPED. What the stripping cannot read for sure stops the build, with
-// the file and the line. A style sheet loses its indentation only.
+// the file and the line. A style sheet loses its indentation, blank lines
+// and the comments that fill their lines, where nothing can make them
+// anything else.
 //
 // Usage: node served_test.mjs --cmake CMAKE
 // Exits 0 when every case passes, 1 when one fails.
@@ -52,7 +54,6 @@ try {
     check("tricky", "the values", copy.values, source.values);
     check("tricky", "KEPT", served.split("KEPT").length, tricky.split("KEPT").length);
     check("tricky", "DROPPED", served.includes("DROPPED"), false);
-    check("tricky", "the licence's line", served.startsWith("// SPDX-License-Identifier: MIT\n"), true);
     // Only the templates' lines and the continued string's, whose blanks are
     // their own.
     check("tricky", "indented or blank lines", served.split("\n").filter((l) => /^[ \t]|^$/.test(l)).length, 4);
@@ -77,8 +78,21 @@ try {
               true);
     }
 
-    const style = "a {\n    color: red;\n\t/* a comment */\n}\n";
-    check("style", "the indentation dropped", serve("style.css", style).served, "a {\ncolor: red;\n/* a comment */\n}\n");
+    // Style sheets: what each becomes.
+    for (const [name, sheet, served] of [
+        ["style", "/* a first line */\na {\n    color: red;\n\n    /* a comment,\n       of two lines */\n\t/* and one */\n} /* kept */\n",
+         "a {\ncolor: red;\n} /* kept */\n"],
+        // A quote or a url( outside comments may be a string's or url()'s,
+        // which could hold what looks like a comment: comments stay.
+        ["style_with_a_string", 'a::after {\n    content: "/*";\n    /* kept */\n}\n',
+         'a::after {\ncontent: "/*";\n/* kept */\n}\n'],
+        ["style_with_a_url", "a {\n    background: url(/*x.png);\n    /* kept */\n}\n",
+         "a {\nbackground: url(/*x.png);\n/* kept */\n}\n"],
+        // A /* within a comment: what follows it at a line's start is that
+        // comment's.
+        ["style_nested", "/* a\n    /* b */\na {}\n", "/* a\n/* b */\na {}\n"],
+    ])
+        check(name, "served", serve("style.css", sheet).served, served);
     check("style_continued_string", "refused",
           serve("style.css", 'a::after {\n    content: "a \\\n        b";\n}\n').status === 0, false);
 } finally {

@@ -40,6 +40,24 @@ values[values.length - 2] = String(values[values.length - 2]);
 values.push({ "//": "KEPT" }["//"], `${"`"}`);
 	// DROPPED, indented with a tab
 values.push(/\/*KEPT/.source, '/*'); /* DROPPED */ values.push('*/');
+// DROPPED: line breaks that automatic semicolon insertion looks at.
+let j = 1;
+let k = 2;
+j
+++k
+values.push(j, k, [
+    3,
+    4
+][1]);
+function nothing() {
+    return
+    7;
+}
+values.push(nothing(), (() => {
+    return (
+        8
+    );
+})());
 export default function last() {
     return values.length // DROPPED
 }
