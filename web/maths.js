@@ -85,22 +85,12 @@ export function formatG(x) {
 // The verdict and the roots in what the program printed: { count, roots },
 // the roots as printed; count is null where it printed no verdict.
 export function printedAnswer(stdout) {
-    const lines = stdout.split("\n");
-    let count = null;
-    if (lines.includes("D<0 ar aqvs amoxsna"))
-        count = 0;
-    else if (lines.some((l) => /^D<EPS=\S+ aqvs 1 fesvi$/.test(l)))
-        count = 1;
-    else if (lines.some((l) => /^D>EPS=\S+ aqvs 2 fesvi$/.test(l)))
-        count = 2;
-    const roots = [/^x1=(.*):$/m, /^ x2=(.*)$/m]
-        .map((pattern) => stdout.match(pattern)?.[1])
-        .filter((root) => root !== undefined);
-    return { count, roots };
+    const verdict = /^D(?:<0 ar aqvs amoxsna|[<>]EPS=\S+ aqvs ([12]) fesvi)$/m.exec(stdout);
+    const roots = [/^x1=(.*):$/m, /^ x2=(.*)$/m].map((pattern) => stdout.match(pattern)?.[1]);
+    return { count: verdict && Number(verdict[1] ?? 0), roots: roots.filter((root) => root !== undefined) };
 }
 
-const SUPERSCRIPT = { "-": "⁻", 0: "⁰", 1: "¹", 2: "²", 3: "³", 4: "⁴", 5: "⁵", 6: "⁶", 7: "⁷", 8: "⁸", 9: "⁹" };
-export const superscript = (n) => [...String(n)].map((ch) => SUPERSCRIPT[ch]).join("");
+export const superscript = (n) => [...String(n)].map((ch) => (ch === "-" ? "⁻" : "⁰¹²³⁴⁵⁶⁷⁸⁹"[ch])).join("");
 
 // A number as people write it: a true minus sign and "× 10ⁿ" for an
 // exponent. `text` is the number as JavaScript or printf wrote it.
@@ -119,17 +109,15 @@ export function written(text) {
 export const number = (x) => written(Object.is(x, -0) ? "0" : String(x));
 
 // a·x² + b·x + c in the usual notation: x² − 3x + 2, not 1·x² + -3·x + 2.
-export function equation([a, b, c]) {
-    const terms = [];
-    for (const [k, power] of [[a, "x²"], [b, "x"], [c, ""]]) {
-        if (k === 0)
-            continue;
+export function equation(coefficients) {
+    let text = "";
+    coefficients.forEach((k, i) => {
         const magnitude = number(Math.abs(k));
-        let term = power === "" ? magnitude : magnitude === "1" ? power : `${magnitude}${magnitude.includes("×") ? " " : ""}${power}`;
-        if (terms.length === 0)
-            terms.push(k < 0 ? `−${term}` : term);
-        else
-            terms.push(k < 0 ? `− ${term}` : `+ ${term}`);
-    }
-    return terms.length === 0 ? "0" : terms.join(" ");
+        const power = ["x²", "x", ""][i];
+        const term = power === "" ? magnitude : magnitude === "1" ? power
+            : magnitude + (magnitude.includes("×") ? " " : "") + power;
+        if (k !== 0)
+            text += text === "" ? (k < 0 ? "−" : "") + term : (k < 0 ? " − " : " + ") + term;
+    });
+    return text || "0";
 }

@@ -25,15 +25,9 @@ self.addEventListener("activate", (event) => {
 // index.html, with a query), and the site's files, from the cache; anything
 // else from the network.
 self.addEventListener("fetch", (event) => {
-    const url = new URL(event.request.url);
-    const scope = new URL(self.registration.scope);
-    if (event.request.method !== "GET" || url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname))
-        return;
-    const name = url.pathname.slice(scope.pathname.length);
-    const file = name === "" ? "index.html" : name;
-    if (!FILES.includes(file))
-        return;
-    event.respondWith(caches.open(CACHE)
-        .then((cache) => cache.match(file))
-        .then((response) => response ?? fetch(event.request)));
+    const scope = self.registration.scope;
+    const url = event.request.url.split(/[?#]/)[0];
+    const file = url === scope ? "index.html" : url.slice(scope.length);
+    if (event.request.method === "GET" && url.startsWith(scope) && FILES.includes(file))
+        event.respondWith(caches.match(file, { cacheName: CACHE }).then((response) => response ?? fetch(event.request)));
 });
