@@ -13,9 +13,9 @@
         root.setAttribute("data-program", "unavailable");
     }
     if (location.protocol === "file:") {
-        say("This page cannot run from a file: browsers run its scripts only from a web server. " +
-            "Serve its folder, for example with python3 -m http.server --directory FOLDER 8000, " +
-            "and open http://localhost:8000/.");
+        say("This page cannot run from a file: browsers run its scripts only from a web server. Serve its " +
+            "folder, e.g. python3 -m http.server --bind 127.0.0.1 --directory FOLDER 8000, and open " +
+            "http://127.0.0.1:8000/.");
         return;
     }
     var why = null;

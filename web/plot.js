@@ -372,8 +372,7 @@ export function plot(container, coefficients, facts, roots) {
         if (k && Math.abs(py(valueBig(k, at)) - y) > 3)
             notes.push(`The curve does not pass through the program's root x = ${printed}: ` + (facts.count === 1
                 ? "the program counts a discriminant below EPS as 0, and gives the vertex as the root."
-                : "the formula's rounding loses the digits that tell it from the true root, as the textbook " +
-                  "formula can."));
+                : "the textbook formula's rounding lost the digits that place it."));
     }
 
     // Each label at the first spot around its point that is inside the
