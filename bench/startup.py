@@ -4,7 +4,7 @@
 
 With no PROGRAM, configures and builds under build-bench/ the default
 executable, the static one (-DQUADRATIC_STATIC=ON) and, on x86-64, the static
-one against musl (cmake/toolchains/x86_64-linux-musl.cmake), and measures
+one against musl (cmake/toolchains/linux-musl.cmake), and measures
 them. It also builds the floor: a static program of three instructions that
 only exits, without a C library, which no program can start faster than.
 
@@ -17,7 +17,7 @@ For each program it prints:
   - the time to answer after 100 MB of blanks, and with a number of a million
     digits, each checked against the expected answer.
 
-It needs valgrind, and musl-tools for the musl build: where one is missing,
+It needs valgrind, and musl-dev for the musl build: where one is missing,
 it says so and installs it from Debian's packages with apt-get, through sudo
 unless it runs as root.
 
@@ -44,8 +44,8 @@ ANSWER = (b"shemoitanet kv. gant. koeficientebi: a, b, c\n"
 BUILDS = [
     ("default", [], {"instructions": 1.10, "wall": 1.15}),
     ("static", ["-DQUADRATIC_STATIC=ON"], {"instructions": 0.50}),
-    ("musl-static", ["-DQUADRATIC_STATIC=ON", "--toolchain",
-                     os.path.join(ROOT, "cmake", "toolchains", "x86_64-linux-musl.cmake")],
+    ("musl-static", ["-DQUADRATIC_STATIC=ON", "-DQUADRATIC_TARGET=x86_64-linux-musl", "--toolchain",
+                     os.path.join(ROOT, "cmake", "toolchains", "linux-musl.cmake")],
      {"instructions": 0.10, "floor": 1.25}),
 ]
 # exit(0) by the system call itself: no C library, no start-up code.
@@ -181,7 +181,7 @@ def main():
         programs = [(os.path.abspath(p), {}) for p in args.programs]
     else:
         if x86_64:
-            ensure_package("musl-tools", lambda: shutil.which("musl-gcc"))
+            ensure_package("musl-dev", lambda: shutil.which("x86_64-linux-musl-gcc"))
         programs = [(build(name, options), targets) for name, options, targets in BUILDS
                     if x86_64 or name != "musl-static"]
     floor = build_floor() if x86_64 else None

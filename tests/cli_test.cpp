@@ -47,7 +47,8 @@ struct Dialogue {
     std::string input;
     std::string report; // what follows the prompt
     // What follows it instead with the C libraries named, which read the
-    // input otherwise.
+    // input otherwise; musl-x87 is musl on x86, where its long double is
+    // the x87's, and is musl's answer there before musl's own.
     std::map<std::string, std::string> by_libc = {};
 };
 
@@ -105,13 +106,14 @@ const std::vector<Dialogue> kDialogues = {
      kOneRoot + roots("4.94066e-324", "4.94066e-324")},
     // Nearer still, musl's conversion rounds them towards zero, to +0 (2/0
     // and 0/0 for the roots) and to -2^-1074 (half of which rounds to 0):
-    // from 19 and 20 significant digits with musl's 80-bit long double, from
-    // 34 with wasi-libc's binary128 one. mingw-w64's reads the first as -0
-    // (-2/-0 and 0/-0) from 19 digits.
+    // from 19 and 20 significant digits with musl's 80-bit long double on
+    // x86, from 34 with a binary128 one (wasi-libc's, musl's on 64-bit ARM).
+    // mingw-w64's reads the first as -0 (-2/-0 and 0/-0) from 19 digits.
     {"minus_2_pow_minus_1074_from_19_digits",
      "-2.470328229206232721e-324 1 0\n",
      kTwoRoots + roots("inf", "-0"),
-     {{"musl", kTwoRoots + roots("-inf", "nan")}, {"windows", kTwoRoots + roots("inf", "nan")}}},
+     {{"musl-x87", kTwoRoots + roots("-inf", "nan")},
+      {"windows", kTwoRoots + roots("inf", "nan")}}},
     {"minus_2_pow_minus_1074_from_34_digits",
      "-2.470328229206232720882843964341107e-324 1 0\n",
      kTwoRoots + roots("inf", "-0"),
@@ -135,8 +137,14 @@ TEST_P(Dialogues, PrintPromptThenReport)
 {
     const Dialogue &k = GetParam();
     std::string report = k.report;
-    if (const auto other = k.by_libc.find(tested_libc()); other != k.by_libc.end())
-        report = other->second;
+    const std::string libc = tested_libc();
+    const std::string keys[] = {libc == "musl" && tested_program_x86() ? "musl-x87" : "", libc};
+    for (const std::string &key : keys) {
+        if (const auto other = k.by_libc.find(key); other != k.by_libc.end()) {
+            report = other->second;
+            break;
+        }
+    }
     const Result r = run_program(k.input);
     EXPECT_EQ(nan_unsigned(r.out), platform_text(kPrompt + report));
     EXPECT_EQ(r.err, "");

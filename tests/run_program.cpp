@@ -135,6 +135,23 @@ const char *tested_libc()
     return tested().libc.c_str();
 }
 
+bool tested_program_x86()
+{
+    // e_ident, e_type, then e_machine, little-endian on x86.
+    unsigned char header[20] = {};
+    std::FILE *f = std::fopen(tested().program.c_str(), "rb");
+    const bool read = f && std::fread(header, 1, sizeof header, f) == sizeof header;
+    if (f)
+        std::fclose(f);
+    const int machine = header[18] | header[19] << 8;
+    return read &&
+           std::memcmp(header,
+                       "\x7f"
+                       "ELF",
+                       4) == 0 &&
+           header[5] == 1 && (machine == 3 || machine == 62);
+}
+
 bool under_emulator()
 {
     return !tested().emulator.empty() || QUADRATIC_TESTS_EMULATED;

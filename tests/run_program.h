@@ -54,6 +54,11 @@ void say_what_is_tested();
 // The tested program's C library: glibc, musl, wasi, windows or other.
 const char *tested_libc();
 
+// Whether the tested program is an ELF program for x86 (its header's
+// machine is EM_386 or EM_X86_64), whose long double is the x87's 80 bits.
+// musl reads numbers in long double, which is binary128 on 64-bit ARM.
+bool tested_program_x86();
+
 // Whether the program runs under an emulator, or the tests do.
 bool under_emulator();
 
