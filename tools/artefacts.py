@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""What tools/release does to its archives, in bytes that depend on nothing
+but their contents and SOURCE_DATE_EPOCH.
+
+  artefacts.py archive FILE...        rewrites each .tar.gz or .zip in place
+  artefacts.py web SITE TOP TEXT ZIP  zips the web page's site
+
+A rewritten archive holds the same files, in the order of their names, each
+owned by root (uid and gid 0), with the mode 0755 if it is executable or a
+directory and 0644 otherwise, and the time SOURCE_DATE_EPOCH: whoever makes
+it, on whatever file system, gets the same bytes. CPack records the
+builder's owner and group, and takes the files in the order the file system
+lists them.
+"""
+
+import gzip
+import io
+import os
+import sys
+import tarfile
+import time
+import zipfile
+
+EPOCH = int(os.environ["SOURCE_DATE_EPOCH"])
+# A zip's time is local and has no zone: the epoch's, in UTC.
+ZIP_TIME = time.gmtime(EPOCH)[:6]
+
+
+def mode_of(mode, directory):
+    return 0o755 if directory or mode & 0o111 else 0o644
+
+
+def tar_gz(path):
+    with tarfile.open(path, "r:gz") as old:
+        members = [(m, old.extractfile(m).read() if m.isfile() else None)
+                   for m in old.getmembers()]
+    buffer = io.BytesIO()
+    with tarfile.open(fileobj=buffer, mode="w", format=tarfile.PAX_FORMAT) as new:
+        for member, data in sorted(members, key=lambda m: m[0].name):
+            if not (member.isfile() or member.isdir() or member.issym()):
+                sys.exit(f"{path}: {member.name} is neither a file, a directory nor a link")
+            info = tarfile.TarInfo(member.name)
+            info.type = member.type
+            info.linkname = member.linkname
+            info.mode = mode_of(member.mode, member.isdir()) if not member.issym() else 0o777
+            info.uid = info.gid = 0
+            info.uname = info.gname = "root"
+            info.mtime = EPOCH
+            info.size = len(data) if data is not None else 0
+            new.addfile(info, io.BytesIO(data) if data is not None else None)
+    with open(path + ".new", "wb") as f:
+        # No name and no time in the gzip header.
+        with gzip.GzipFile(filename="", mode="wb", compresslevel=9, mtime=0, fileobj=f) as z:
+            z.write(buffer.getvalue())
+    os.replace(path + ".new", path)
+
+
+def write_zip(path, entries):
+    """Writes the zip of (name, data, executable) entries, in the order of
+    their names; a directory's data is None."""
+    with zipfile.ZipFile(path + ".new", "w") as z:
+        for name, data, executable in sorted(entries):
+            directory = data is None
+            info = zipfile.ZipInfo(name + ("/" if directory and not name.endswith("/") else ""),
+                                   date_time=ZIP_TIME)
+            info.create_system = 3  # Unix, so that the mode below is read
+            info.external_attr = ((0o040000 if directory else 0o100000)
+                                  | mode_of(0o111 if executable else 0, directory)) << 16
+            if directory:
+                info.external_attr |= 0x10  # MS-DOS's directory flag
+                z.writestr(info, b"")
+            else:
+                info.compress_type = zipfile.ZIP_DEFLATED
+                z.writestr(info, data, compresslevel=9)
+    os.replace(path + ".new", path)
+
+
+def zip_file(path):
+    with zipfile.ZipFile(path) as old:
+        entries = []
+        for info in old.infolist():
+            mode = info.external_attr >> 16 if info.create_system == 3 else 0
+            if info.is_dir():
+                entries.append((info.filename.rstrip("/"), None, True))
+            else:
+                entries.append((info.filename, old.read(info), bool(mode & 0o111)))
+    write_zip(path, entries)
+
+
+def web(site, top, text, path):
+    entries = [(f"{top}/README.txt", open(text, "rb").read(), False)]
+    for name in os.listdir(site):
+        if not os.path.isfile(os.path.join(site, name)):
+            sys.exit(f"{site}: {name} is not a file")
+        entries.append((f"{top}/{name}", open(os.path.join(site, name), "rb").read(), False))
+    write_zip(path, entries)
+
+
+def main(command, *args):
+    if command == "archive":
+        for path in args:
+            if path.endswith(".tar.gz"):
+                tar_gz(path)
+            elif path.endswith(".zip"):
+                zip_file(path)
+            else:
+                sys.exit(f"{path}: not a .tar.gz or a .zip")
+    elif command == "web" and len(args) == 4:
+        web(*args)
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])
