@@ -123,6 +123,56 @@ if("DEB" IN_LIST CPACK_GENERATOR)
   endif()
 endif()
 
+# The RPM: the same program as the .deb, for Fedora, openSUSE and EL. A
+# static musl program needs nothing of the system, and is the package
+# quadratic-static, which takes the place of quadratic. RPM's name for the
+# CPU is the entry's in cmake/targets.json, or the build machine's own.
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+# Fedora's summaries begin with a capital and do not repeat the name.
+set(rpm_summary "Solve one equation a*x^2 + b*x + c = 0 read from the console")
+if(QUADRATIC_TARGET_LIBC STREQUAL "musl")
+  set(CPACK_RPM_PACKAGE_NAME quadratic-static)
+  set(CPACK_RPM_PACKAGE_CONFLICTS quadratic)
+  set(CPACK_RPM_PACKAGE_SUMMARY "${rpm_summary}, static")
+  set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}
+
+This package's program is linked statically against musl: it needs no
+library of the system.")
+else()
+  set(CPACK_RPM_PACKAGE_NAME quadratic)
+  set(CPACK_RPM_PACKAGE_CONFLICTS quadratic-static)
+  set(CPACK_RPM_PACKAGE_SUMMARY "${rpm_summary}")
+  set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+endif()
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_GROUP "Applications/Engineering")
+set(CPACK_RPM_PACKAGE_VENDOR "${QUADRATIC_MAINTAINER}")
+if(COMMAND quadratic_target_field)
+  quadratic_target_field(rpm_architecture rpm)
+endif()
+if(NOT rpm_architecture AND NOT CMAKE_CROSSCOMPILING)
+  set(rpm_architecture ${CMAKE_SYSTEM_PROCESSOR})
+endif()
+if(rpm_architecture)
+  set(CPACK_RPM_PACKAGE_ARCHITECTURE ${rpm_architecture})
+endif()
+set(CPACK_PACKAGE_RELOCATABLE OFF)
+# The system's directories are the system's own packages'.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
+set(CPACK_RPM_USER_FILELIST "%license /usr/share/doc/quadratic/LICENSE")
+# CPack has stripped the program, with the target's strip, and compressed
+# the manual page; rpmbuild's own scripts would strip with the build
+# machine's, which knows no other CPU.
+set(CPACK_RPM_SPEC_INSTALL_POST /bin/true)
+# The same bytes from any machine: the build's time is SOURCE_DATE_EPOCH,
+# no file is newer, and the build host has one name; no build-id links,
+# which serve debuginfo packages, which there are none of.
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${QUADRATIC_MAINTAINER}
+%define _buildhost reproducible
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1
+%define _build_id_links none")
+
 # The source package holds the tracked sources only: no build trees, no
 # repository metadata. In a git checkout, cpack_project_config.cmake also
 # leaves out every other file that git does not track; these patterns serve

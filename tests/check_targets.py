@@ -36,7 +36,7 @@ LISTS = {"emulator", "packages", "emulator_packages", "release"}
 CHOICES = {"libc": {"glibc", "musl", "wasi", "windows"},
            "tests": {"suite", "end_to_end", "build", "refused"},
            "compiler": {"clang"}}
-ARTEFACTS = {"deb", "tgz", "zip", "web"}
+ARTEFACTS = {"deb", "rpm", "tgz", "zip", "web"}
 for name, entry in targets.items():
     for field, value in entry.items():
         if field not in fields:
@@ -58,6 +58,8 @@ for name, entry in targets.items():
         problems.append(f"cmake/targets.json: {name}: no artefact is called {artefact}")
     if "deb" in entry.get("release", []) and not ("debian" in entry and "elf" in entry):
         problems.append(f"cmake/targets.json: {name}: a .deb needs debian and elf")
+    if "rpm" in entry.get("release", []) and not ("rpm" in entry and "elf" in entry):
+        problems.append(f"cmake/targets.json: {name}: an RPM needs rpm and elf")
 
 # The presets.
 presets = json.loads(read("CMakePresets.json"))
