@@ -69,6 +69,15 @@ async function solve(page, input) {
     await page.press("#input", "Enter");
 }
 
+// Does what may solve after an event of its own (a click on an example
+// link, a new address), and waits until the page has run the program.
+async function ran(page, action) {
+    const runs = () => Number(document.documentElement.dataset.runs ?? 0);
+    const before = await page.evaluate(runs);
+    await action();
+    await page.waitForFunction((n) => Number(document.documentElement.dataset.runs ?? 0) > n, before);
+}
+
 const { server, base } = await serve(site);
 const browser = await launch(browserFound);
 const consoleErrors = [];
@@ -170,13 +179,13 @@ try {
     ]), ["go", true]);
 
     // The address: examples, hashchange, an input too long for a link.
-    await page.click("#examples a[href='#input=1+2+1']");
+    await ran(page, () => page.click("#examples a[href='#input=1+2+1']"));
     check("example", "solved", await text(page, "stdout"), native("1 2 1"));
     await page.fill("#input", "5");
-    await page.click("#examples a[href='#input=1+2+1']");
+    await ran(page, () => page.click("#examples a[href='#input=1+2+1']"));
     check("example_again", "solved though the address had it", await text(page, "stdout"), native("1 2 1"));
-    await page.evaluate(() => (location.hash = "#input=1+0+1"));
-    await page.waitForFunction(() => document.getElementById("input").value === "1 0 1");
+    await ran(page, () => page.evaluate(() => (location.hash = "#input=1+0+1")));
+    check("hashchange", "the field", await page.inputValue("#input"), "1 0 1");
     check("hashchange", "solved again", await text(page, "stdout"), native("1 0 1"));
     const long = `1${" ".repeat(100000)}-3 2`;
     await page.fill("#input", long);
