@@ -4,7 +4,8 @@
 but their contents and SOURCE_DATE_EPOCH.
 
   artefacts.py archive FILE...        rewrites each .tar.gz or .zip in place
-  artefacts.py web SITE TOP TEXT ZIP  zips the web page's site
+  artefacts.py web SITE TOP TEXT LICENCE ZIP
+                                      zips the web page's site, its text and licence
 
 A rewritten archive holds the same files, in the order of their names, each
 owned by root (uid and gid 0), with the mode 0755 if it is executable or a
@@ -88,8 +89,9 @@ def zip_file(path):
     write_zip(path, entries)
 
 
-def web(site, top, text, path):
-    entries = [(f"{top}/README.txt", open(text, "rb").read(), False)]
+def web(site, top, text, licence, path):
+    entries = [(f"{top}/README.txt", open(text, "rb").read(), False),
+               (f"{top}/LICENSE", open(licence, "rb").read(), False)]
     for name in os.listdir(site):
         if not os.path.isfile(os.path.join(site, name)):
             sys.exit(f"{site}: {name} is not a file")
@@ -106,7 +108,7 @@ def main(command, *args):
                 zip_file(path)
             else:
                 sys.exit(f"{path}: not a .tar.gz or a .zip")
-    elif command == "web" and len(args) == 4:
+    elif command == "web" and len(args) == 5:
         web(*args)
     else:
         sys.exit(__doc__)
