@@ -101,7 +101,7 @@ async function solve(page, input) {
         document.getElementById("dialogue").requestSubmit();
     }, input);
     return page.evaluate(() => ({
-        ...inspectPlot(),
+        ...readDrawing(),
         caption: document.getElementById("plot-caption").textContent,
         note: document.getElementById("plot-note").textContent,
     }));
@@ -110,7 +110,7 @@ async function solve(page, input) {
 try {
     for (const width of [180, 320, 360, 800]) {
         const context = await browser.newContext({ viewport: { width, height: 900 } });
-        await context.addInitScript({ path: new URL("inspect.js", import.meta.url).pathname });
+        await context.addInitScript({ path: new URL("drawing.js", import.meta.url).pathname });
         context.on("console", (m) => m.type() === "error" && consoleErrors.push(m.text()));
         context.on("weberror", (e) => consoleErrors.push(String(e.error())));
         const page = await context.newPage();
@@ -142,7 +142,7 @@ try {
 
     // Random inputs, drawn at a phone's width.
     const context = await browser.newContext({ viewport: { width: 360, height: 800 } });
-    await context.addInitScript({ path: new URL("inspect.js", import.meta.url).pathname });
+    await context.addInitScript({ path: new URL("drawing.js", import.meta.url).pathname });
     context.on("console", (m) => m.type() === "error" && consoleErrors.push(m.text()));
     const page = await context.newPage();
     await open(page, base);
@@ -176,7 +176,7 @@ try {
         const printed = [/^x1=(.*):$/m, /^ x2=(.*)$/m].map((p) => stdout.match(p)?.[1]).filter(Boolean);
         const verdict = stdout.includes("ar aqvs") ? 0 : stdout.includes("aqvs 1") ? 1 : 2;
         const d = document.getElementById("discriminant").dataset;
-        return { text, printed, verdict, case: d.case ?? null, ...inspectPlot({ curveThroughLabels: false }) };
+        return { text, printed, verdict, case: d.case ?? null, ...readDrawing({ curveThroughLabels: false }) };
     }), inputs);
     let contradictions = 0;
     for (const r of results) {

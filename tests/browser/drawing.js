@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 
-// Run in the page before its own scripts: inspectPlot() reads the drawing
+// Run in the page before its own scripts: readDrawing() reads the drawing
 // back as a test sees it, and lists what is wrong with it whatever the
 // input: a coordinate that is not a finite number, a marker off the frame
 // or off the x axis, text smaller than 12 CSS pixels, labels that overlap
 // each other or that the curve runs through, fewer than four labelled ticks
 // on an axis, ticks that are not 1, 2 or 5 × 10^k apart.
 
-globalThis.inspectPlot = function inspectPlot({ curveThroughLabels = true } = {}) {
+globalThis.readDrawing = function readDrawing({ curveThroughLabels = true } = {}) {
     const problems = [];
     const svg = document.querySelector("#plot svg");
     if (svg === null)
