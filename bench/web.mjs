@@ -20,7 +20,7 @@ import { join } from "node:path";
 import { parseArgs } from "node:util";
 import { gzipSync } from "node:zlib";
 
-import { findBrowser, launch, open, serve } from "../tests/browser/harness.mjs";
+import { countLayoutShift, findBrowser, launch, open, serve } from "../tests/browser/harness.mjs";
 
 const { values: options } = parseArgs({
     options: { site: { type: "string" }, modules: { type: "string" }, runs: { type: "string", default: "2000" } },
@@ -77,12 +77,8 @@ try {
     let bytes = 0;
     for (let i = 0; i < 7; i++) {
         const context = await browser.newContext({ serviceWorkers: "block" });
+        await context.addInitScript(countLayoutShift);
         await context.addInitScript(() => {
-            window.shift = 0;
-            new PerformanceObserver((list) => {
-                for (const entry of list.getEntries())
-                    window.shift += entry.value;
-            }).observe({ type: "layout-shift", buffered: true });
             new MutationObserver(() => {
                 if (document.getElementById("status")?.textContent && window.answered === undefined)
                     window.answered = performance.now();

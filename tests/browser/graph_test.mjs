@@ -20,7 +20,7 @@
 
 import { parseArgs } from "node:util";
 
-import { findBrowser, launch, open, serve, testedSite } from "./harness.mjs";
+import { checker, findBrowser, launch, open, serve, skip, testedSite, watchErrors } from "./harness.mjs";
 
 const { values: options } = parseArgs({
     options: {
@@ -29,10 +29,8 @@ const { values: options } = parseArgs({
     },
 });
 const browserFound = await findBrowser(options.modules);
-if (browserFound.missing) {
-    console.log(`skipped: ${browserFound.missing}`);
-    process.exit(77);
-}
+if (browserFound.missing)
+    skip(browserFound.missing);
 const site = testedSite(options.site);
 
 // Each row: the input; the caption; the roots marked (as printed); the
@@ -83,13 +81,7 @@ const ROWS = [
       note: "The curve does not pass through the program's root x = -0.5: the program counts" },
 ];
 
-const failures = [];
-const cases = new Set();
-function check(name, what, actual, expected) {
-    cases.add(name);
-    if (JSON.stringify(actual) !== JSON.stringify(expected))
-        failures.push(`${name}: ${what}: ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
-}
+const { check, failures, finish } = checker();
 
 const { server, base } = await serve(site);
 const browser = await launch(browserFound);
@@ -111,8 +103,7 @@ try {
     for (const width of [180, 320, 360, 800]) {
         const context = await browser.newContext({ viewport: { width, height: 900 } });
         await context.addInitScript({ path: new URL("drawing.js", import.meta.url).pathname });
-        context.on("console", (m) => m.type() === "error" && consoleErrors.push(m.text()));
-        context.on("weberror", (e) => consoleErrors.push(String(e.error())));
+        watchErrors(context, consoleErrors);
         const page = await context.newPage();
         await open(page, base);
         for (const row of ROWS.filter((r) => width >= (r.widest ?? 0))) {
@@ -200,7 +191,4 @@ try {
     server.kill();
 }
 
-for (const f of failures.slice(0, 50))
-    console.log(`FAILED ${f}`);
-console.log(`${cases.size} cases, ${failures.length} failures`);
-process.exit(failures.length === 0 ? 0 : 1);
+finish(50);

@@ -20,6 +20,51 @@ function onPath(name) {
     return null;
 }
 
+// Ends a test as skipped (77), saying why.
+export function skip(why) {
+    console.log(`skipped: ${why}`);
+    process.exit(77);
+}
+
+// A test's checks: check() records a case, and a failure where the actual
+// value differs from the expected one (compared as JSON); finish() prints
+// the failures, the first `shown` of them, and the counts, and exits 1 if
+// any check failed.
+export function checker() {
+    const failures = [];
+    const cases = new Set();
+    return {
+        failures,
+        check(name, what, actual, expected) {
+            cases.add(name);
+            if (JSON.stringify(actual) !== JSON.stringify(expected))
+                failures.push(`${name}: ${what}: ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
+        },
+        finish(shown = Infinity) {
+            for (const f of failures.slice(0, shown))
+                console.log(`FAILED ${f}`);
+            console.log(`${cases.size} cases, ${failures.length} failures`);
+            process.exit(failures.length === 0 ? 0 : 1);
+        },
+    };
+}
+
+// Keeps in `errors` what the pages of a browser context log as errors and
+// the exceptions they do not catch.
+export function watchErrors(context, errors) {
+    context.on("console", (m) => m.type() === "error" && errors.push(m.text()));
+    context.on("weberror", (e) => errors.push(String(e.error())));
+}
+
+// An init script: window.shift adds up the page's layout shifts.
+export function countLayoutShift() {
+    window.shift = 0;
+    new PerformanceObserver((list) => {
+        for (const entry of list.getEntries())
+            window.shift += entry.value;
+    }).observe({ type: "layout-shift", buffered: true });
+}
+
 // The site a test runs against: `site` where it is given, else the one
 // beside the module that QUADRATIC_TEST_PROGRAM names, as for the
 // end-to-end tests. Exits 77, skipped, where that is no WebAssembly module,
@@ -27,9 +72,8 @@ function onPath(name) {
 export function testedSite(site) {
     const program = process.env.QUADRATIC_TEST_PROGRAM ?? "";
     if (!site && !program.endsWith(".wasm")) {
-        console.log("skipped: the tested program is not a WebAssembly module" +
+        skip("the tested program is not a WebAssembly module" +
             " (QUADRATIC_TEST_PROGRAM=<a WebAssembly build>/quadratic.wasm tests the site beside it)");
-        process.exit(77);
     }
     const dir = site ?? join(dirname(program), "web");
     if (!existsSync(join(dir, "index.html"))) {

@@ -25,29 +25,21 @@ import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
-import { findBrowser, launch, open, serve, testedSite } from "./harness.mjs";
+import { checker, countLayoutShift, findBrowser, launch, open, serve, skip, testedSite, watchErrors } from "./harness.mjs";
 
 const { values: options } = parseArgs({
     options: { site: { type: "string" }, native: { type: "string" }, modules: { type: "string" } },
 });
 const browserFound = await findBrowser(options.modules);
 const axePath = join(options.modules, "axe-core", "axe.min.js");
-if (browserFound.missing || !existsSync(axePath)) {
-    console.log(`skipped: ${browserFound.missing ?? `axe-core is not installed in ${options.modules}`}`);
-    process.exit(77);
-}
+if (browserFound.missing || !existsSync(axePath))
+    skip(browserFound.missing ?? `axe-core is not installed in ${options.modules}`);
 const axeSource = readFileSync(axePath, "utf8");
 const site = testedSite(options.site);
 const files = readdirSync(site);
 const hashed = (prefix) => files.find((f) => f.startsWith(`${prefix}.`) && f !== `${prefix}.html`);
 
-const failures = [];
-const cases = new Set();
-function check(name, what, actual, expected) {
-    cases.add(name);
-    if (JSON.stringify(actual) !== JSON.stringify(expected))
-        failures.push(`${name}: ${what}: ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
-}
+const { check, finish } = checker();
 const native = (input) => spawnSync(options.native, { input }).stdout.toString();
 const text = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
 const state = (page) => page.evaluate(() => document.documentElement.dataset.program);
@@ -84,8 +76,7 @@ const consoleErrors = [];
 async function context(options = {}, watch = true) {
     const c = await browser.newContext({ viewport: { width: 800, height: 900 }, ...options });
     if (watch) {
-        c.on("console", (m) => m.type() === "error" && consoleErrors.push(m.text()));
-        c.on("weberror", (e) => consoleErrors.push(String(e.error())));
+        watchErrors(c, consoleErrors);
     }
     return c;
 }
@@ -259,13 +250,7 @@ try {
     // a phone's width.
     for (const width of [1350, 412]) {
         const c = await context({ viewport: { width, height: 900 } });
-        await c.addInitScript(() => {
-            window.shift = 0;
-            new PerformanceObserver((list) => {
-                for (const entry of list.getEntries())
-                    window.shift += entry.value;
-            }).observe({ type: "layout-shift", buffered: true });
-        });
+        await c.addInitScript(countLayoutShift);
         const p = await c.newPage();
         await open(p, base, "#input=1+-3+2");
         await p.evaluate(() => location.hash = "#input=1+2+1");
@@ -372,7 +357,4 @@ try {
     server.kill();
 }
 
-for (const f of failures)
-    console.log(`FAILED ${f}`);
-console.log(`${cases.size} cases, ${failures.length} failures`);
-process.exit(failures.length === 0 ? 0 : 1);
+finish();

@@ -22,7 +22,7 @@
 import { spawnSync } from "node:child_process";
 import { parseArgs } from "node:util";
 
-import { findBrowser, launch, open, serve, testedSite } from "./harness.mjs";
+import { checker, findBrowser, launch, open, serve, skip, testedSite, watchErrors } from "./harness.mjs";
 
 const { values: options } = parseArgs({
     options: {
@@ -34,10 +34,8 @@ const { values: options } = parseArgs({
 });
 
 const browserFound = await findBrowser(options.modules);
-if (browserFound.missing) {
-    console.log(`skipped: ${browserFound.missing}`);
-    process.exit(77);
-}
+if (browserFound.missing)
+    skip(browserFound.missing);
 const site = testedSite(options.site);
 
 // Each row: the input, typed (Shift+Enter for each line break, Enter to
@@ -74,13 +72,7 @@ const CASES = [
     { name: "nan", input: "nan 1 1", how: "type", roots: [], note: "The page cannot tell", curve: 0 },
 ];
 
-const failures = [];
-const cases = new Set();
-function check(name, what, actual, expected) {
-    cases.add(name);
-    if (JSON.stringify(actual) !== JSON.stringify(expected))
-        failures.push(`${name}: ${what}: ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
-}
+const { check, finish } = checker();
 
 // The same text with every NaN unsigned.
 const nanUnsigned = (text) => text.replaceAll("-nan", "nan");
@@ -102,8 +94,7 @@ const { server, base } = await serve(site);
 const browser = await launch(browserFound);
 const context = await browser.newContext({ viewport: { width: 800, height: 900 } });
 const consoleErrors = [];
-context.on("console", (m) => m.type() === "error" && consoleErrors.push(m.text()));
-context.on("weberror", (e) => consoleErrors.push(String(e.error())));
+watchErrors(context, consoleErrors);
 
 async function answer(page) {
     return {
@@ -193,7 +184,4 @@ try {
     server.kill();
 }
 
-for (const f of failures)
-    console.log(`FAILED ${f}`);
-console.log(`${cases.size} cases, ${failures.length} failures`);
-process.exit(failures.length === 0 ? 0 : 1);
+finish();
