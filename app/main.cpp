@@ -23,11 +23,8 @@
 #include <unistd.h>
 #endif
 
+#include "app/default_fp_mode.h"
 #include "solver/quadratic.h"
-
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 namespace {
 
@@ -139,22 +136,6 @@ int read_error(std::FILE *in, int converted, int reason)
     if (converted < 3 && ended && input_hung_up())
         return EIO;
     return 0;
-}
-
-// The solver's results assume the floating-point mode that every process
-// starts in. Linked with -ffast-math, -Ofast or -funsafe-math-optimizations,
-// GCC's and Clang's drivers add start-up code (crtfastmath.o) that turns on
-// flush-to-zero and denormals-are-zero before main, so that subnormal numbers
-// become zero. This project's build keeps that code out, a link by hand may
-// not; on x86 the whole mode is one register, set back here in two
-// instructions and without a library. The README says how other CPUs' links
-// must look.
-void use_default_fp_mode()
-{
-#if defined(__SSE__)
-    // Round to nearest, every exception masked, subnormal numbers kept.
-    _mm_setcsr(0x1f80);
-#endif
 }
 
 } // namespace

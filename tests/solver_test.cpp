@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/default_fp_mode.h"
 #include "solver/quadratic.h"
 #include "table.h"
 
@@ -72,6 +73,15 @@ const Case kCases[] = {
     // D = inf; as (4c)a, D would be 4e307 and both roots zeros.
     {"minus_1e308_x2_plus_0_1", -1e308, 0, 0.1, 2, nan, nan},
 };
+
+// The table runs in the floating-point mode the program runs in: the
+// program sets it first, whatever start-up code its link brought (an
+// -Ofast link's flush-to-zero), and so does this test program before its
+// tests.
+class DefaultFpMode : public testing::Environment {
+    void SetUp() override { use_default_fp_mode(); }
+};
+testing::Environment *const kDefaultFpMode = testing::AddGlobalTestEnvironment(new DefaultFpMode);
 
 std::uint64_t bits(double x)
 {
