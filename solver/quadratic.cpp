@@ -4,29 +4,48 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 // The results are defined as those of binary64 arithmetic with each operation
 // rounded on its own, in the order written. This file keeps them so however
 // it is compiled, by this project's build or by hand with other flags: it
-// undoes what a pragma can undo, leaves nothing that a compiler could fuse,
-// and refuses to compile, naming the flag, where it can do neither.
+// undoes what a pragma can undo, is written so that the flags it cannot
+// undo have nothing to change (nothing to fuse, reorder or compare as if
+// there were no NaN), and refuses to compile, naming the flag, where it can
+// do neither.
 static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<double>::digits == 53,
               "double must be IEEE 754 binary64");
 
+// Clang's precise mode (#pragma float_control(precise, on), below) undoes
+// what its flags change in the arithmetic. Clang has it for the CPUs where
+// it has strict floating point: x86, POWER and IBM Z, and ARM64 from Clang
+// 16; elsewhere it ignores the pragma, with a warning.
+#if defined(__clang__) && (defined(__x86_64__) || defined(__i386__) || defined(__powerpc__) ||     \
+                           defined(__s390x__) || (defined(__aarch64__) && __clang_major__ >= 16))
+#define QUADRATIC_CLANG_PRECISE 1
+#else
+#define QUADRATIC_CLANG_PRECISE 0
+#endif
+
 // FLT_EVAL_METHOD 0 and 1 both evaluate a double as a double (1 widens only
 // floats, of which there are none here); 2 evaluates it as a long double,
-// and -1 in a precision the compiler does not say: GCC's x87 arithmetic, and
-// Clang 15's wherever reassociation or reciprocals are allowed.
+// and -1 in a precision the compiler does not say: GCC's x87 arithmetic.
+// Clang 15 says -1 too wherever reassociation or reciprocals are allowed,
+// whatever the precision; where precise mode turns them off again, and
+// x87 arithmetic is refused below by its own test, the arithmetic is
+// binary64's. Clang 15 refuses -ffp-eval-method with those flags.
 #if !defined(FLT_EVAL_METHOD)
 #error "FLT_EVAL_METHOD is not defined, so the precision of double arithmetic is unknown"
 #elif FLT_EVAL_METHOD == 2
 #error                                                                                             \
     "FLT_EVAL_METHOD is 2: double arithmetic is evaluated in long double precision; build without -mfpmath=387 and -ffp-eval-method=extended (on 32-bit x86, with -msse2 -mfpmath=sse)"
-#elif FLT_EVAL_METHOD == -1
+#elif FLT_EVAL_METHOD == -1 &&                                                                     \
+    !(defined(__clang__) && __clang_major__ == 15 && QUADRATIC_CLANG_PRECISE)
 #error                                                                                             \
-    "FLT_EVAL_METHOD is -1: the precision of double arithmetic is indeterminable; build without -mno-sse2 and -mfpmath=387 (on 32-bit x86, with -msse2 -mfpmath=sse); Clang 15 says -1 for -fassociative-math, -freciprocal-math, -funsafe-math-optimizations and -ffast-math too: build without them"
-#elif FLT_EVAL_METHOD != 0 && FLT_EVAL_METHOD != 1
+    "FLT_EVAL_METHOD is -1: the precision of double arithmetic is indeterminable; build without -mno-sse2 and -mfpmath=387 (on 32-bit x86, with -msse2 -mfpmath=sse); Clang 15 says -1 for -fassociative-math, -freciprocal-math, -funsafe-math-optimizations and -ffast-math too, and has no precise mode to undo them on this CPU: build without them"
+#elif FLT_EVAL_METHOD != 0 && FLT_EVAL_METHOD != 1 && FLT_EVAL_METHOD != -1
 #error "FLT_EVAL_METHOD is neither 0 nor 1: double arithmetic may be evaluated in a wider precision"
 #endif
 
@@ -83,44 +102,92 @@ static_assert(EPS == static_cast<double>(0x1ad7f29abcaf48) / (1LL << 38) / (1LL 
               "which makes it a float");
 
 // Clang's parts of fast-math have no macros to test (-fassociative-math,
-// -freciprocal-math, -fno-signed-zeros, -fno-honor-nans, and
-// -ffast-math -fno-finite-math-only, which sets them all). Precise mode turns
-// them off for the rest of this file: each operation as written, comparisons
-// that see NaN. Clang has it only for the CPUs where it has strict floating
-// point (x86, POWER and IBM Z; ARM64 from Clang 16), and ignores it
-// elsewhere with a warning; there reassociation at least is turned off.
-#if defined(__clang__)
-#if defined(__x86_64__) || defined(__i386__) || defined(__powerpc__) || defined(__s390x__) ||      \
-    (defined(__aarch64__) && __clang_major__ >= 16)
+// -freciprocal-math, -fno-signed-zeros, -fno-honor-nans,
+// -fno-honor-infinities, -fapprox-func, and -ffast-math
+// -fno-finite-math-only, which sets them all). Precise mode turns them off
+// for the rest of this file: each operation as written, and none replaced
+// by an estimate. Where Clang has no precise mode, reassociation at least
+// is turned off; the code below is written so that the others change
+// nothing there either.
+#if QUADRATIC_CLANG_PRECISE
 #pragma float_control(precise, on)
-#else
+#elif defined(__clang__)
 #pragma clang fp reassociate(off)
-#endif
 #endif
 
 namespace {
 
-// The value stored as a double and read back. A product that goes through
+// The value stored as a double and read back. What comes back is, to the
+// compiler, some double it knows nothing of. So a product that goes through
 // here cannot be fused with the operation that uses it into a multiply-add,
 // whatever -ffp-contract says and even where a compiler's flag overrides its
-// pragmas, as Clang's -ffp-contract=fast does.
+// pragmas, as Clang's -ffp-contract=fast does; and no flag that lets it
+// assume something of a result (no NaN, no infinity, no sign on a zero) or
+// share work between operations (one reciprocal for two divisions by the
+// same number) reaches across it.
 double rounded(double x)
 {
     volatile double stored = x;
     return stored;
 }
 
+// The comparisons with 0 and EPS, made on the doubles' bits as integers,
+// which no floating-point flag changes: -fno-honor-nans, and -ffast-math
+// -fno-finite-math-only, let Clang compare as if there were no NaN, so that
+// a NaN discriminant would count as negative. Without the sign bit, the
+// bits of doubles that are not NaN are in the order of their magnitudes.
+constexpr std::uint64_t sign_bit = std::uint64_t{1} << 63;
+constexpr std::uint64_t infinity_bits = std::uint64_t{0x7ff} << 52;
+
+std::uint64_t bits_of(double x)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+// x < 0: false for NaN, and for -0.
+bool is_below_zero(double x)
+{
+    const std::uint64_t magnitude = bits_of(x) & ~sign_bit;
+    return bits_of(x) != magnitude && magnitude != 0 && magnitude <= infinity_bits;
+}
+
+// x < EPS, for an x that is not below zero: false for NaN.
+bool is_below_eps(double x)
+{
+    return (bits_of(x) & ~sign_bit) < bits_of(EPS);
+}
+
+// The square root of x, correctly rounded. Clang's precise mode leaves
+// -fapprox-func and -fno-honor-infinities on a call of the square root,
+// which then becomes an estimate refined by Newton's steps on POWER (and
+// with -mrecip on ARM64): not correctly rounded, and NaN for an infinite
+// x. With floating-point exceptions kept, as this function asks, Clang
+// emits the square-root instruction itself.
+double square_root(double x)
+{
+#if QUADRATIC_CLANG_PRECISE
+#pragma float_control(except, on)
+    return __builtin_sqrt(x);
+#else
+    return std::sqrt(x);
+#endif
+}
+
 } // namespace
 
 int solve_quadratic(const double &a, const double &b, const double &c, double &x1, double &x2)
 {
-    const double D = rounded(b * b) - rounded((4.0 * a) * c);
-    if (D < 0)
+    // D read back too, so that the tests below see a double and not the
+    // result of a subtraction that a flag says is never NaN.
+    const double D = rounded(rounded(b * b) - rounded((4.0 * a) * c));
+    if (is_below_zero(D))
         return 0;
 
     const double two_a = a + a;
     const double minus_b = -b;
-    if (D < EPS) {
+    if (is_below_eps(D)) {
         const double x = minus_b / two_a;
         x1 = x;
         x2 = x;
@@ -130,9 +197,12 @@ int solve_quadratic(const double &a, const double &b, const double &c, double &x
     // A NaN discriminant fails both tests above and lands here too. x2 uses
     // minus_b, not b, so that nothing is read after the first store: a caller
     // may pass the same variable as an input and a root. s + (-b) rounds to
-    // the same bits as s - b.
-    const double s = std::sqrt(D);
-    x1 = (minus_b - s) / two_a;
-    x2 = (s + minus_b) / two_a;
+    // the same bits as s - b. -b is read back for x1, so that -fno-signed-zeros
+    // cannot make (-b) - s into -(b + s), whose zero has the other sign; 2a
+    // for each division, so that -freciprocal-math cannot make both into
+    // multiplications by one rounded 1/(2a).
+    const double s = square_root(D);
+    x1 = (rounded(minus_b) - s) / rounded(two_a);
+    x2 = (s + minus_b) / rounded(two_a);
     return 2;
 }

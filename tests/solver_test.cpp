@@ -69,6 +69,12 @@ const Case kCases[] = {
     // D = 0x1.eb851eb851eb0p+1; with an FMA its last bits and x1's differ.
     {"fma_6x2_minus_4_8x_plus_0_8", 6, -4.8, 0.8, 2, 0x1.e4c353ff64304p-3, 0x1.2068c499c08d8p-1},
 
+    // Cases where an estimate, refined by Newton's steps, misses the last
+    // bit: of the square root of D = 13, and of 1/(2a) = 1/3 or of the
+    // quotient 10/3 itself.
+    {"x2_minus_3_25", 1, 0, -3.25, 2, -0x1.cd82b446159f3p+0, 0x1.cd82b446159f3p+0},
+    {"1_5x2_minus_5x", 1.5, -5, 0, 2, 0.0, 0x1.aaaaaaaaaaaabp+1},
+
     // A case reassociation would change: 4a overflows, so (4a)c = -inf and
     // D = inf; as (4c)a, D would be 4e307 and both roots zeros.
     {"minus_1e308_x2_plus_0_1", -1e308, 0, 0.1, 2, nan, nan},
