@@ -47,15 +47,26 @@ target_compile_options(quadratic_strict_fp INTERFACE ${quadratic_strict_fp_cpu_f
 # computed, then become zeros, and the results differ from those of plain
 # binary64 arithmetic however strictly the solver is compiled.
 #
-# quadratic_default_fp_env carries the link options that keep that code out;
-# every executable of this project links it. They come after CMAKE_CXX_FLAGS
-# and the linker flags on the link line, so they win over what the user set
-# there. Nothing comes after CMAKE_CXX_STANDARD_LIBRARIES, and nothing but
-# another -O level undoes -Ofast (or, where the driver has it, -mno-daz-ftz),
-# which would change the optimisation of a link-time-optimised build: where
-# such flags would link that code, configuring stops and names them.
+# The program sets the CPU's floating-point mode back to the default before
+# it reads (app/default_fp_mode.h), and so do the solver's tests; that
+# code, compiled as the solver is, needs the CPU's flags too (SSE on 32-bit
+# x86, where it sets the SSE control register). quadratic_default_fp_env
+# carries them, and the link options that keep crtfastmath.o out all the
+# same; every executable of this project links it. The options come after
+# CMAKE_CXX_FLAGS and the linker flags on the link line, so they win over
+# what the user set there.
+#
+# Where the program cannot set the mode back (a CPU that the header does
+# not know, or whose mode is set through a library, as Alpha's), the link
+# must not bring that code. Nothing comes after CMAKE_CXX_STANDARD_LIBRARIES
+# and a parent's link_libraries(), and nothing but another -O level undoes
+# -Ofast (or, where the driver has it, -mno-daz-ftz), which would change the
+# optimisation of a link-time-optimised build: there, where such flags would
+# link it, configuring stops and names them, for this project as a parent's
+# subproject too.
 
 add_library(quadratic_default_fp_env INTERFACE)
+target_compile_options(quadratic_default_fp_env INTERFACE ${quadratic_strict_fp_cpu_flags})
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   set(keep_default_fp_env -fno-fast-math -fno-unsafe-math-optimizations)
   include(CheckLinkerFlag)
@@ -65,12 +76,33 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   endif()
   target_link_options(quadratic_default_fp_env INTERFACE ${keep_default_fp_env})
 
+  # Whether the header sets the mode for this CPU, asked of the compiler.
+  include(CheckCXXSourceCompiles)
+  include(CMakePushCheckState)
+  cmake_push_check_state(RESET)
+  set(CMAKE_REQUIRED_INCLUDES ${PROJECT_SOURCE_DIR})
+  set(CMAKE_REQUIRED_QUIET ON)
+  list(JOIN quadratic_strict_fp_cpu_flags " " CMAKE_REQUIRED_FLAGS)
+  check_cxx_source_compiles([[
+#include "app/default_fp_mode.h"
+#if !QUADRATIC_RESETS_FP_MODE
+#error "the program runs in the mode it was started in"
+#endif
+int main() { use_default_fp_mode(); }
+]] quadratic_resets_fp_mode)
+  cmake_pop_check_state()
+endif()
+
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT quadratic_resets_fp_mode)
   # Ask the driver, without running anything, what it would link with each
   # configuration's flags. Clang wants its input to exist, even for that.
+  # Without a build type, only the flags of every configuration apply.
   if(is_multi_config)
     set(configs ${CMAKE_CONFIGURATION_TYPES})
+  elseif(CMAKE_BUILD_TYPE)
+    set(configs ${CMAKE_BUILD_TYPE})
   else()
-    set(configs "${CMAKE_BUILD_TYPE}")
+    set(configs "<none>")
   endif()
   set(probe_dir ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/quadratic_fp_probe)
   file(WRITE ${probe_dir}/probe.o "")
@@ -94,20 +126,44 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     set(${result}_output "${out}" PARENT_SCOPE)
   endfunction()
 
+  # What a parent project gave this directory's targets: the link options
+  # of add_link_options(), which come before this project's options on the
+  # link line, and the flags among link_libraries()' items, which come
+  # after them. Those in a generator expression cannot be seen here.
+  get_directory_property(parent_options LINK_OPTIONS)
+  get_directory_property(parent_libraries LINK_LIBRARIES)
+  foreach(kind IN ITEMS options libraries)
+    set(parent_link_${kind} "")
+    foreach(item IN LISTS parent_${kind})
+      string(REGEX REPLACE "^SHELL:" "" item "${item}")
+      if(item MATCHES "^-" AND NOT item MATCHES "[$]<")
+        string(APPEND parent_link_${kind} " ${item}")
+      endif()
+    endforeach()
+  endforeach()
+
   foreach(config IN LISTS configs)
     # The variables that bring flags to the link line, in its order: those
-    # before this project's options, which undo fast-math there, and the
-    # standard libraries after them. Without a build type, the _ variables
-    # are empty.
-    string(TOUPPER "${config}" upper)
-    set(before_vars CMAKE_CXX_FLAGS CMAKE_CXX_FLAGS_${upper} CMAKE_CXX_LINK_FLAGS
-      CMAKE_EXE_LINKER_FLAGS CMAKE_EXE_LINKER_FLAGS_${upper})
+    # before this project's options, which undo fast-math there, and those
+    # after them.
+    set(before_vars CMAKE_CXX_FLAGS CMAKE_CXX_LINK_FLAGS CMAKE_EXE_LINKER_FLAGS)
+    if(NOT config STREQUAL "<none>")
+      string(TOUPPER "${config}" upper)
+      list(INSERT before_vars 1 CMAKE_CXX_FLAGS_${upper})
+      list(APPEND before_vars CMAKE_EXE_LINKER_FLAGS_${upper})
+    endif()
+    list(APPEND before_vars parent_link_options)
+    set(after_vars parent_link_libraries CMAKE_CXX_STANDARD_LIBRARIES)
     set(before "")
     foreach(var IN LISTS before_vars)
       separate_arguments(flags NATIVE_COMMAND "${${var}}")
       list(APPEND before ${flags})
     endforeach()
-    separate_arguments(after NATIVE_COMMAND "${CMAKE_CXX_STANDARD_LIBRARIES}")
+    set(after "")
+    foreach(var IN LISTS after_vars)
+      separate_arguments(flags NATIVE_COMMAND "${${var}}")
+      list(APPEND after ${flags})
+    endforeach()
     quadratic_links_crtfastmath(links ${before} ${keep_default_fp_env} probe.o -o probe ${after})
     if(links STREQUAL "")
       message(WARNING "Could not ask ${CMAKE_CXX_COMPILER} what it links, so the "
@@ -127,10 +183,10 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
       set(found "the compiler's command, ${command}")
       set(advice "No later flag keeps it out: take it out of CXX or the toolchain file.")
     else()
-      foreach(var IN LISTS before_vars ITEMS CMAKE_CXX_STANDARD_LIBRARIES)
+      foreach(var IN LISTS before_vars after_vars)
         separate_arguments(flags NATIVE_COMMAND "${${var}}")
         foreach(flag IN LISTS flags)
-          if(var STREQUAL "CMAKE_CXX_STANDARD_LIBRARIES")
+          if(var IN_LIST after_vars)
             quadratic_links_crtfastmath(flag_links ${keep_default_fp_env} probe.o -o probe ${flag})
           else()
             quadratic_links_crtfastmath(flag_links ${flag} ${keep_default_fp_env} probe.o -o probe)
@@ -149,10 +205,16 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
               set(origin " (from ${pair_env})")
             endif()
           endforeach()
-          list(APPEND found "${flag} in ${var}${origin}")
-          if(var STREQUAL "CMAKE_CXX_STANDARD_LIBRARIES")
+          set(where ${var})
+          if(var STREQUAL "parent_link_options")
+            set(where "the parent project's add_link_options()")
+          elseif(var STREQUAL "parent_link_libraries")
+            set(where "the parent project's link_libraries()")
+          endif()
+          list(APPEND found "${flag} in ${where}${origin}")
+          if(var IN_LIST after_vars)
             list(APPEND advice
-              "${var} comes last on the link line, after the options that would undo ${flag}: take it out of there.")
+              "Take ${flag} out of ${where}, which comes after the options that would undo it on the link line.")
           elseif(flag MATCHES "^-Ofast")
             list(APPEND advice "No later flag keeps it out after -Ofast: use -O3 instead.")
           else()
@@ -163,7 +225,8 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     endif()
     if(found STREQUAL "")
       list(JOIN before " " found)
-      string(APPEND found " ${CMAKE_CXX_STANDARD_LIBRARIES}")
+      list(JOIN after " " after)
+      string(APPEND found " ${after}")
       string(STRIP "${found}" found)
       set(found "the flags \"${found}\" together")
       set(advice "Build without -Ofast, -ffast-math, -funsafe-math-optimizations and -mdaz-ftz.")
@@ -171,14 +234,10 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     list(JOIN found ", " found)
     list(REMOVE_DUPLICATES advice)
     list(JOIN advice " " advice)
-    set(why
+    message(FATAL_ERROR
       "${CMAKE_CXX_COMPILER_ID} would link crtfastmath.o, because of ${found}. That "
-      "start-up code turns on flush-to-zero for the whole program, so that subnormal "
-      "numbers become zero and the answers change. ${advice}")
-    if(quadratic_is_top_level)
-      message(FATAL_ERROR ${why})
-    else()
-      message(WARNING ${why})
-    endif()
+      "start-up code turns on flush-to-zero for the whole program, which the program "
+      "cannot turn off again on ${CMAKE_SYSTEM_PROCESSOR}, so that subnormal numbers "
+      "become zero and the answers change. ${advice}")
   endforeach()
 endif()
