@@ -6,7 +6,8 @@ The table itself: every field of an entry is one that "fields" describes,
 with a value of its kind; each toolchain file is there. The presets: one
 named like a target builds it as its entry says. The docs: CONTRIBUTING.md's
 table of platforms names every target and no other, each as tested as its
-entry says, and its table of presets every preset; the README's platforms
+entry says, its table of what holds on each CPU every target once, a row's
+targets all of one CPU, and its table of presets every preset; the README's platforms
 table names the Debian architectures tested under qemu-user, and the README
 and CONTRIBUTING.md the architectures of the .debs, as the table has them.
 Prints each disagreement and exits 1 if there is one.
@@ -133,6 +134,33 @@ for cells in rows(table_text):
                             f"not {want!r} as its entry says")
 for name in sorted(set(targets) - named):
     problems.append(f"CONTRIBUTING.md: Platforms does not name the target {name}")
+
+# CONTRIBUTING.md's exact arithmetic on each CPU: every target in one row of
+# the table of CPUs, in backquotes, and a row's targets all of one CPU.
+exact = section(contributing, "Exact arithmetic")
+table_text = exact[exact.index("| CPU"):].split("\n\n")[0] if "| CPU" in exact else ""
+if not table_text:
+    problems.append("CONTRIBUTING.md: Exact arithmetic has no table of CPUs")
+in_rows = {}
+for cells in rows(table_text):
+    cpus = set()
+    for name in re.findall(r"`([^`]+)`", cells[1]):
+        if name not in targets:
+            problems.append(f"CONTRIBUTING.md: Exact arithmetic names {name}, which is no target")
+            continue
+        if name in in_rows:
+            problems.append(f"CONTRIBUTING.md: Exact arithmetic names {name} for {in_rows[name]} "
+                            f"and {cells[0]}")
+        in_rows[name] = cells[0]
+        # The build machine's entry names no processor, and Windows calls it
+        # AMD64; MIPS's are one CPU, whatever their byte order and width.
+        processor = targets[name].get("processor", "x86_64")
+        cpus.add({"AMD64": "x86_64", "mipsel": "mips", "mips64el": "mips"}.get(processor, processor))
+    if len(cpus) > 1:
+        problems.append(f"CONTRIBUTING.md: Exact arithmetic's row {cells[0]} names targets of "
+                        f"{', '.join(sorted(cpus))}")
+for name in sorted(set(targets) - set(in_rows)):
+    problems.append(f"CONTRIBUTING.md: Exact arithmetic does not say what holds for {name}")
 
 # CONTRIBUTING.md's presets: every one that is not hidden, and no other.
 in_table = {name for cells in rows(section(contributing, "Presets"))
