@@ -197,12 +197,11 @@ int solve_quadratic(const double &a, const double &b, const double &c, double &x
     // A NaN discriminant fails both tests above and lands here too. x2 uses
     // minus_b, not b, so that nothing is read after the first store: a caller
     // may pass the same variable as an input and a root. s + (-b) rounds to
-    // the same bits as s - b. -b is read back for x1, so that -fno-signed-zeros
-    // cannot make (-b) - s into -(b + s), whose zero has the other sign; 2a
-    // for each division, so that -freciprocal-math cannot make both into
-    // multiplications by one rounded 1/(2a).
+    // the same bits as s - b. 2a is read back for each division, so that
+    // -freciprocal-math cannot make both into multiplications by one rounded
+    // 1/(2a).
     const double s = square_root(D);
-    x1 = (rounded(minus_b) - s) / rounded(two_a);
+    x1 = (minus_b - s) / rounded(two_a);
     x2 = (s + minus_b) / rounded(two_a);
     return 2;
 }

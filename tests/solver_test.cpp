@@ -41,6 +41,9 @@ const Case kCases[] = {
     // D = -0x1.5798eep-25, about -4e-8: no root, though |D| < EPS.
     {"x2_plus_2x_plus_1_00000001", 1, 2, 1.00000001, 0, kBefore1, kBefore2},
     {"x2", 1, 0, 0, 1, -0.0, -0.0},
+    // x1 = (1 - 1)/2 is +0; as -(-1 + 1)/2, which -fno-signed-zeros would
+    // allow, it would be -0.
+    {"x2_minus_x", 1, -1, 0, 2, 0.0, 1},
     // a < 0: x1 carries -sqrt(D) and is the larger root.
     {"minus_x2_plus_4", -1, 0, 4, 2, 2, -2},
     // D is exactly EPS (4a = -EPS, scaling by 4 is exact): two roots.
@@ -49,6 +52,9 @@ const Case kCases[] = {
     {"0x2_plus_2x_plus_1", 0, 2, 1, 2, -inf, nan},
     {"0x2_plus_0x_plus_5", 0, 0, 5, 1, nan, nan},
     {"nan_x2_plus_x_plus_1", nan, 1, 1, 2, nan, nan},
+    // b*b and (4a)c overflow: D = inf - inf, a NaN, which x86 makes with its
+    // sign bit set; it is not below zero all the same.
+    {"1e300x2_plus_1e200x_plus_1e300", 1e300, 1e200, 1e300, 2, nan, nan},
     // b*b overflows: D = inf, so sqrt(D) = inf.
     {"x2_plus_1e200x_plus_1", 1, 1e200, 1, 2, -inf, inf},
     // Subnormal numbers, which flush-to-zero would turn into zeros.
