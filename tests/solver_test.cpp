@@ -40,6 +40,9 @@ const Case kCases[] = {
     {"x2_plus_1", 1, 0, 1, 0, kBefore1, kBefore2},
     // D = -0x1.5798eep-25, about -4e-8: no root, though |D| < EPS.
     {"x2_plus_2x_plus_1_00000001", 1, 2, 1.00000001, 0, kBefore1, kBefore2},
+    // (4a)c = 2^-1072 * 0.25 is the least subnormal number, so D = -2^-1074:
+    // below zero, however little.
+    {"5e_324x2_plus_0_25", 5e-324, 0, 0.25, 0, kBefore1, kBefore2},
     {"x2", 1, 0, 0, 1, -0.0, -0.0},
     // x1 = (1 - 1)/2 is +0; as -(-1 + 1)/2, which -fno-signed-zeros would
     // allow, it would be -0.
