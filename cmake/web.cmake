@@ -5,235 +5,45 @@
 # server. Only a WebAssembly build of this project, not of a parent's, has
 # it, and builds it with the program.
 #
-# Every file but index.html and the service worker, sw.js, is named by its
-# content's hash (app.<hash>.js), and the files that name it say so, so
-# that a browser's cache never mixes an old file with a new one: a new file
-# has a new name. sw.js gets the site's version and the list of its files.
-# Scripts are served without their comments, blank lines and indentation,
-# styles without their indentation. Run as a script (cmake -P), this file
-# does that assembly.
-
-# The files in the order they are named: each after those it names.
-set(quadratic_site_files quadratic.wasm wasi.js reading.js maths.js plot.js app.js boot.js
-  style.css icon.svg manifest.webmanifest index.html sw.js)
+# esbuild bundles the page's modules, from app.js, into one script, and
+# minifies it, boot.js (a plain script, which must parse in a browser
+# without modules), the service worker sw.js and the style sheet; each has
+# its source map beside it, under its own name and .map (app.<hash>.js.map),
+# for a browser's developer tools. The files do not name their maps, which
+# would cost every visitor the bytes of the comment: a developer adds the
+# map to the tools by hand. Every file but index.html and sw.js is named by its content's
+# hash (app.<hash>.js), and the files that name it say so, so that a
+# browser's cache never mixes an old file with a new one: a new file has a
+# new name. sw.js gets the site's version, a hash of every file of the site
+# and of its own code, and the list of the files with their hashes. Run as a
+# script (cmake -P), this file does that assembly.
 
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_policy(VERSION 3.20)
-
-  # The JavaScript `text` of the file `name` without its comments, blank
-  # lines and indentation, in `out`. It is read token by token, as
-  # JavaScript reads it, so that nothing inside a string, a template or a
-  # regular expression is touched, whatever it holds: only white space and
-  # comments between tokens go, and one line break stays wherever there was
-  # one but after { ; , ( [ and before } ) ], so that the tokens and the
-  # line breaks that automatic semicolon insertion looks at are the same.
-  # What this reading does not follow stops the build, to be written
-  # otherwise: a / after } or after the words of, await and yield (a
-  # division or a regular expression, by what comes before), line and
-  # paragraph separators (which would end a comment), and HTML-like
-  # comments. A block comment leaves a line break if it held one, a blank if
-  # not.
-  function(quadratic_strip_script name text out)
-    string(ASCII 226 128 168 separator)
-    string(ASCII 226 128 169 paragraph)
-    foreach(what "${separator}" "${paragraph}" "<!--" "-->")
-      string(FIND "${text}" "${what}" at)
-      if(NOT at EQUAL -1)
-        string(SUBSTRING "${text}" ${at} -1 rest)
-        quadratic_strip_script_stop("a line or paragraph separator, or an HTML-like comment")
-      endif()
-    endforeach()
-    set(rest "${text}")
-    set(result "")
-    set(nested "") # for each { open: {, or ` for a template's ${
-    set(parens "") # for each ( open: what a / after its ) would be
-    set(last operator) # what a / here is: value (it divides), operator (it starts a regular expression), unsure
-    set(word "") # the name or keyword just before, if any
-    while(NOT rest STREQUAL "")
-      string(SUBSTRING "${rest}" 0 1 c)
-      if(c STREQUAL "\n")
-        # A line break without the indentation after it, and none where
-        # a comment line, another line break or the end follows, or at the
-        # start; nor after { ; , ( [ or before } ) ], where no semicolon is
-        # inserted for it and no rule forbids one.
-        string(REGEX MATCH "^\n[ \t]*(//[^\n]*)?" m "${rest}")
-        set(comment "${CMAKE_MATCH_1}")
-        quadratic_strip_script_take(m FALSE)
-        if(comment STREQUAL "" AND NOT rest MATCHES "^(\n|[]})]|$)" AND NOT result MATCHES "(^|[{;,([])$")
-          string(APPEND result "\n")
-        endif()
-      elseif(c STREQUAL "'" OR c STREQUAL "\"")
-        string(REGEX MATCH "^${c}([^${c}\\\n]|\\\\.)*${c}" m "${rest}")
-        quadratic_strip_script_take(m TRUE "a string that does not end")
-        set(last value)
-      elseif(c STREQUAL "`")
-        quadratic_strip_script_template("`")
-      elseif(c STREQUAL "{")
-        list(APPEND nested "{")
-        quadratic_strip_script_take(c TRUE)
-        set(last operator)
-      elseif(c STREQUAL "}")
-        if(nested STREQUAL "")
-          quadratic_strip_script_stop("a } that closes nothing")
-        endif()
-        list(POP_BACK nested open)
-        quadratic_strip_script_take(c TRUE)
-        if(open STREQUAL "`")
-          quadratic_strip_script_template("")
-        else()
-          set(last unsure)
-        endif()
-      elseif(c STREQUAL "(")
-        if(word MATCHES "^(if|while|for|with)$")
-          list(APPEND parens operator)
-        elseif(word STREQUAL "await")
-          list(APPEND parens unsure)
-        else()
-          list(APPEND parens value)
-        endif()
-        quadratic_strip_script_take(c TRUE)
-        set(last operator)
-      elseif(c STREQUAL ")")
-        if(parens STREQUAL "")
-          quadratic_strip_script_stop("a ) that closes nothing")
-        endif()
-        list(POP_BACK parens last)
-        quadratic_strip_script_take(c TRUE)
-      elseif(c STREQUAL "[")
-        quadratic_strip_script_take(c TRUE)
-        set(last operator)
-      elseif(c STREQUAL "]")
-        quadratic_strip_script_take(c TRUE)
-        set(last value)
-      elseif(rest MATCHES "^//[^\n]*")
-        # A comment after code, with the blanks before it.
-        set(m "${CMAKE_MATCH_0}")
-        quadratic_strip_script_take(m FALSE)
-        string(REGEX REPLACE "[ \t]+$" "" result "${result}")
-      elseif(rest MATCHES "^/\\*([^*]|\\*+[^*/])*\\*+/[ \t]*")
-        # A block comment, and the blanks after it, count as a line break if
-        # it holds one, and as a blank otherwise.
-        set(m "${CMAKE_MATCH_0}")
-        quadratic_strip_script_take(m FALSE)
-        if(m MATCHES "\n" AND NOT result MATCHES "\n$")
-          string(APPEND result "\n")
-        elseif(NOT result MATCHES "[ \t\n]$")
-          string(APPEND result " ")
-        endif()
-      elseif(c STREQUAL "/" AND last STREQUAL "value")
-        quadratic_strip_script_take(c TRUE)
-        set(last operator)
-      elseif(c STREQUAL "/" AND last STREQUAL "operator")
-        string(REGEX MATCH "^/([^/\\[\n]|\\\\[^\n]|\\[([^]\\\n]|\\\\[^\n])*])+/[A-Za-z]*" m "${rest}")
-        quadratic_strip_script_take(m TRUE "a regular expression that does not end")
-        set(last value)
-      elseif(c STREQUAL "/")
-        quadratic_strip_script_stop("a / that may divide or start a regular expression")
-      else()
-        # Up to the next of the characters above: names, numbers,
-        # operators, blanks.
-        string(REGEX MATCH "^[^]\n'\"`/{}()[]+" m "${rest}")
-        quadratic_strip_script_take(m TRUE)
-        string(REGEX REPLACE "[ \t]+$" "" m "${m}")
-        string(REGEX REPLACE "[$0-9A-Z_a-z]+$" "" before "${m}")
-        string(REGEX REPLACE " +$" "" before "${before}")
-        if(NOT before STREQUAL m AND NOT before MATCHES "[.#]$")
-          # A name or a keyword, not a property's name.
-          string(REGEX MATCH "[$0-9A-Z_a-z]+$" word "${m}")
-          if(word MATCHES "^(return|typeof|instanceof|in|new|delete|void|throw|case|do|else|extends)$")
-            set(last operator)
-          elseif(word MATCHES "^(of|await|yield)$")
-            set(last unsure)
-          else()
-            set(last value)
-          endif()
-        elseif(m MATCHES "[$0-9A-Z_a-z]$|[+][+]$|--$")
-          # A property's name or a number, or x++ and x--.
-          set(last value)
-        elseif(m MATCHES "[-!%&*+,:;<=>?^|~]$")
-          set(last operator)
-        elseif(NOT m STREQUAL "")
-          set(last unsure)
-        endif()
-      endif()
-    endwhile()
-    if(NOT nested STREQUAL "" OR NOT parens STREQUAL "")
-      quadratic_strip_script_stop("a ( or { that does not close")
+  # cmake -DSOURCE=<web/> -DMODULE=<quadratic.wasm> -DSITE=<output> -DESBUILD=<esbuild>
+  #       [-DDEPFILE=<file> -DSTAMP=<file>] -P web.cmake
+  # With DEPFILE, it also writes there, for the build, every file that
+  # esbuild read, as what STAMP depends on.
+  foreach(variable SOURCE MODULE SITE ESBUILD)
+    if(NOT DEFINED ${variable})
+      message(FATAL_ERROR "web.cmake: -D${variable}=... is missing")
     endif()
-    set(${out} "${result}" PARENT_SCOPE)
-  endfunction()
-
-  # Takes the text in the variable `matched`, with which `rest` begins, off
-  # `rest`, and adds it to `result` if `keep`; where it is empty, stops with
-  # the reason that follows. (A macro's arguments are pasted into its body,
-  # so they are names, never the text.)
-  macro(quadratic_strip_script_take matched keep)
-    if("${${matched}}" STREQUAL "")
-      quadratic_strip_script_stop("${ARGN}")
-    endif()
-    string(LENGTH "${${matched}}" length)
-    string(SUBSTRING "${rest}" ${length} -1 rest)
-    if(${keep})
-      string(APPEND result "${${matched}}")
-    endif()
-    if(NOT "${${matched}}" MATCHES "^[ \t\n]*(//[^\n]*)?$")
-      set(word "")
-    endif()
-  endmacro()
-
-  # A template's text from `start` (` or nothing, after a ${...}) to its end
-  # or its next ${.
-  macro(quadratic_strip_script_template start)
-    string(REGEX MATCH "^${start}([^`\\$]|\\\\.|\\$+[^`{$])*\\$*(`|\\$[{])" m "${rest}")
-    quadratic_strip_script_take(m TRUE "a template that does not end")
-    if(m MATCHES "[{]$")
-      list(APPEND nested "`")
-      set(last operator)
-    else()
-      set(last value)
-    endif()
-  endmacro()
-
-  macro(quadratic_strip_script_stop why)
-    string(LENGTH "${text}" all)
-    string(LENGTH "${rest}" left)
-    math(EXPR done "${all} - ${left}")
-    string(SUBSTRING "${text}" 0 ${done} before)
-    string(REGEX MATCHALL "\n" lines "${before}")
-    list(LENGTH lines line)
-    math(EXPR line "${line} + 1")
-    message(FATAL_ERROR "${name}:${line}: ${why}: the served copy without comments cannot be made")
-  endmacro()
-
-  # The served copy of a script or a style sheet, `content` of the file
-  # `name`, in `out`: without what only the sources in web/ need, their
-  # comments, blank lines and indentation. In CSS a line break is white
-  # space between tokens, or within a comment, or ends a string cut short;
-  # only a backslash before it continues a string, and there blanks would
-  # count. A /* at the start of a line begins a comment unless it is within
-  # a string, a url() or another comment: where the sheet has no /* within a
-  # comment, and no quote or url( outside them (found by a first reading
-  # that takes every /* for a comment's start, which keeps the first quote or
-  # url( whatever follows), the comments that fill their lines go, with
-  # their line breaks but one.
-  function(quadratic_served name content out)
-    if(name MATCHES "\\.js$")
-      quadratic_strip_script(${name} "${content}" content)
-    elseif(name MATCHES "\\.css$")
-      if(content MATCHES "\\\\\n")
-        message(FATAL_ERROR "${name}: a backslash ends a line, which may continue a string")
-      endif()
-      string(REGEX REPLACE "\n[ \t]+" "\n" content "${content}")
-      set(comment "/[*]([^*]|[*]+[^*/])*[*]+/")
-      string(REGEX REPLACE "${comment}" "" outside "${content}")
-      if(NOT outside MATCHES "[\"']|url[(]" AND NOT content MATCHES "/[*]([^*]|[*]+[^*/])*/[*]")
-        string(REGEX REPLACE "\n${comment}(\n${comment})*\n" "\n" content "\n${content}")
-        string(REGEX REPLACE "\n\n+" "\n" content "${content}")
-        string(REGEX REPLACE "^\n" "" content "${content}")
-      endif()
-    endif()
-    set(${out} "${content}" PARENT_SCOPE)
-  endfunction()
+  endforeach()
+  get_filename_component(SOURCE ${SOURCE} ABSOLUTE)
+  get_filename_component(SITE ${SITE} ABSOLUTE)
+  # The maps name their sources from the top of the tree (web/app.js),
+  # whatever the build directory, so that two builds give the same bytes.
+  get_filename_component(top ${SOURCE}/.. ABSOLUTE)
+  set(staging ${SITE}.esbuild)
+  file(REMOVE_RECURSE ${SITE} ${staging})
+  file(MAKE_DIRECTORY ${SITE} ${staging})
+  # The scripts but boot.js keep the syntax of their sources, up to ES2022,
+  # which app.js's top-level await needs: the minified code is no newer.
+  set(syntax es2022)
+  set(named "") # name=hashed name, for the files that name them
+  set(listed "") # "name":"hash", for sw.js
+  set(whole "") # each file's name and whole SHA-256, for the version
+  set(read "") # every file that esbuild read
 
   # The text of `file` in `out`. file(READ) drops carriage returns and stops
   # at a NUL byte, which would change what the text means: a file that has
@@ -248,66 +58,154 @@ if(CMAKE_SCRIPT_MODE_FILE)
     set(${out} "${content}" PARENT_SCOPE)
   endfunction()
 
-  # cmake -DSERVE=<file> -DSERVED=<output> -P web.cmake: one file's served
-  # copy, for the tests.
-  if(DEFINED SERVE)
-    quadratic_read("${SERVE}" content)
-    get_filename_component(name ${SERVE} NAME)
-    quadratic_served(${name} "${content}" content)
-    file(WRITE ${SERVED} "${content}")
-    return()
-  endif()
-
-  # cmake -DSOURCE=<web/> -DMODULE=<quadratic.wasm> -DSITE=<output> -P web.cmake
-  file(REMOVE_RECURSE ${SITE})
-  file(MAKE_DIRECTORY ${SITE})
-  set(named "")
-  set(cached "")
-  foreach(name IN LISTS quadratic_site_files)
-    if(name STREQUAL "quadratic.wasm")
-      file(SHA256 ${MODULE} hash)
+  # The file `name` of the site, written with CONTENT, or copied from FROM,
+  # under its hashed name (index.html and sw.js under their own), which is
+  # left in `put_output`.
+  function(quadratic_put name)
+    cmake_parse_arguments(PARSE_ARGV 1 put "" "CONTENT;FROM" "")
+    if(DEFINED put_FROM)
+      file(SHA256 ${put_FROM} hash)
     else()
-      quadratic_read(${SOURCE}/${name} content)
-      foreach(pair IN LISTS named)
-        string(REPLACE "=" ";" pair "${pair}")
-        list(GET pair 0 from)
-        list(GET pair 1 to)
-        string(REPLACE "\"./${from}\"" "\"./${to}\"" content "${content}")
-        string(REPLACE "\"${from}\"" "\"${to}\"" content "${content}")
-      endforeach()
-      if(name STREQUAL "sw.js")
-        string(SHA256 version "${cached}")
-        string(SUBSTRING ${version} 0 16 version)
-        list(JOIN cached "\", \"" files)
-        foreach(from "const VERSION = \"unbuilt\";" "const FILES = [];")
-          string(FIND "${content}" "${from}" at)
-          if(at EQUAL -1)
-            message(FATAL_ERROR "sw.js has no line ${from}")
-          endif()
-        endforeach()
-        string(REPLACE "const VERSION = \"unbuilt\";" "const VERSION = \"${version}\";"
-          content "${content}")
-        string(REPLACE "const FILES = [];" "const FILES = [\"${files}\"];" content "${content}")
-      endif()
-      quadratic_served(${name} "${content}" content)
-      string(SHA256 hash "${content}")
+      string(SHA256 hash "${put_CONTENT}")
     endif()
-    string(SUBSTRING ${hash} 0 10 hash)
+    string(SUBSTRING ${hash} 0 10 short)
     if(name MATCHES "^(index.html|sw.js)$")
       set(output ${name})
     else()
-      string(REGEX REPLACE "^([^.]*)\\.(.*)$" "\\1.${hash}.\\2" output ${name})
+      string(REGEX REPLACE "^([^.]*)\\.(.*)$" "\\1.${short}.\\2" output ${name})
       list(APPEND named "${name}=${output}")
     endif()
-    if(name STREQUAL "quadratic.wasm")
-      file(COPY_FILE ${MODULE} ${SITE}/${output})
+    if(DEFINED put_FROM)
+      file(COPY_FILE ${put_FROM} ${SITE}/${output})
     else()
-      file(WRITE ${SITE}/${output} "${content}")
+      file(WRITE ${SITE}/${output} "${put_CONTENT}")
     endif()
-    if(NOT name STREQUAL "sw.js")
-      list(APPEND cached ${output})
+    if(NOT name MATCHES "(\\.map|^sw\\.js)$")
+      list(APPEND listed "\"${output}\":\"${short}\"")
+      list(APPEND whole "${output} ${hash}")
+    endif()
+    foreach(list named listed whole)
+      set(${list} "${${list}}" PARENT_SCOPE)
+    endforeach()
+    set(put_output ${output} PARENT_SCOPE)
+  endfunction()
+
+  # `content` with each name of a file of the site that it gives in quotes
+  # ("style.css", "./style.css") replaced by the file's hashed name.
+  macro(quadratic_rename content)
+    foreach(pair IN LISTS named)
+      string(REPLACE "=" ";" pair "${pair}")
+      list(GET pair 0 from)
+      list(GET pair 1 to)
+      string(REPLACE "\"./${from}\"" "\"./${to}\"" ${content} "${${content}}")
+      string(REPLACE "\"${from}\"" "\"${to}\"" ${content} "${${content}}")
+    endforeach()
+  endmacro()
+
+  # esbuild on `input`, minified, into `name` and its map, with the options
+  # that follow, then the two put into the site, the map's sources named
+  # from the top of the tree.
+  # Any message of esbuild's stops the build, its warnings too: an import
+  # that names nothing in the module it imports from is only a warning to
+  # esbuild, and would be undefined when the page runs.
+  macro(quadratic_esbuild input name)
+    execute_process(
+      COMMAND ${ESBUILD} ${input} --outfile=${staging}/${name} --metafile=${staging}/${name}.json
+        --minify --charset=utf8 --sourcemap=external --log-level=warning ${ARGN}
+      WORKING_DIRECTORY ${SOURCE}
+      RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
+    if(NOT status EQUAL 0 OR NOT said STREQUAL "")
+      message(FATAL_ERROR "esbuild could not make ${name} of the site:\n${said}")
+    endif()
+    file(READ ${staging}/${name}.json meta)
+    string(JSON count LENGTH "${meta}" inputs)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+      string(JSON path MEMBER "${meta}" inputs ${i})
+      get_filename_component(path ${path} ABSOLUTE BASE_DIR ${SOURCE})
+      string(FIND "${path}" "${staging}/" at)
+      if(NOT at EQUAL 0)
+        list(APPEND read ${path})
+      endif()
+    endforeach()
+
+    quadratic_read(${staging}/${name}.map map)
+    string(JSON count LENGTH "${map}" sources)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+      string(JSON path GET "${map}" sources ${i})
+      get_filename_component(path ${path} ABSOLUTE BASE_DIR ${staging})
+      file(RELATIVE_PATH name_in_map ${staging} ${path})
+      if(name_in_map MATCHES "^[.][.]/")
+        file(RELATIVE_PATH name_in_map ${top} ${path})
+      endif()
+      string(JSON map SET "${map}" sources ${i} "\"${name_in_map}\"")
+    endforeach()
+    quadratic_read(${staging}/${name} content)
+    quadratic_put(${name} CONTENT "${content}")
+    file(WRITE ${SITE}/${put_output}.map "${map}")
+  endmacro()
+
+  # The files in the order they are named: each after those it names.
+  quadratic_put(quadratic.wasm FROM ${MODULE})
+  # The page's modules, one script: app.js and all it imports.
+  quadratic_esbuild(app.js app.js --bundle --format=esm --target=${syntax})
+  # Run before the modules, to say why they did not start, also where a
+  # browser has no modules at all: ES5.
+  quadratic_esbuild(boot.js boot.js --target=es5)
+  quadratic_esbuild(style.css style.css --bundle)
+  quadratic_put(icon.svg FROM ${SOURCE}/icon.svg)
+  quadratic_read(${SOURCE}/manifest.webmanifest content)
+  quadratic_rename(content)
+  # Without the line breaks and indentation, which JSON has only between
+  # its tokens: a string cannot hold a line break.
+  string(REGEX REPLACE "\n[ \t]*" "" content "${content}")
+  quadratic_put(manifest.webmanifest CONTENT "${content}")
+
+  # The page: every file it names must be one of the site's.
+  quadratic_read(${SOURCE}/index.html content)
+  quadratic_rename(content)
+  string(REGEX MATCHALL "(src|href)=\"[^\"#:?/][^\"#:?]*\"" references "${content}")
+  foreach(reference IN LISTS references)
+    string(REGEX REPLACE "^[a-z]+=\"(\\./)?(.*)\"$" "\\2" file "${reference}")
+    if(NOT EXISTS ${SITE}/${file})
+      message(FATAL_ERROR "${SOURCE}/index.html names ${file}, which is no file of the site")
     endif()
   endforeach()
+  quadratic_put(index.html CONTENT "${content}")
+
+  # The service worker: its version is a hash of its own code and of every
+  # file it keeps, so that any change to the site, one to index.html alone
+  # too, makes a new worker with a new cache.
+  quadratic_read(${SOURCE}/sw.js content)
+  foreach(from "const VERSION = \"unbuilt\";" "const FILES = {};")
+    string(FIND "${content}" "${from}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "sw.js has no line ${from}")
+    endif()
+  endforeach()
+  list(JOIN whole "\n" version)
+  string(SHA256 version "${content}\n${version}")
+  string(SUBSTRING ${version} 0 16 version)
+  list(JOIN listed "," files)
+  string(REPLACE "const VERSION = \"unbuilt\";" "const VERSION = \"${version}\";" content "${content}")
+  string(REPLACE "const FILES = {};" "const FILES = {${files}};" content "${content}")
+  # Read from the staging directory as web/sw.js, the name its map gives; in
+  # a function of its own, so that its names are minified too.
+  file(WRITE ${staging}/web/sw.js "${content}")
+  quadratic_esbuild(${staging}/web/sw.js sw.js --format=iife --target=${syntax})
+
+  file(REMOVE_RECURSE ${staging})
+  if(DEFINED DEPFILE)
+    list(REMOVE_DUPLICATES read)
+    list(SORT read)
+    set(depends "${STAMP}:")
+    foreach(path IN LISTS read)
+      string(REPLACE " " "\\ " path "${path}")
+      string(APPEND depends " \\\n  ${path}")
+    endforeach()
+    file(WRITE ${DEPFILE} "${depends}\n")
+  endif()
   return()
 endif()
 
@@ -315,14 +213,24 @@ if(NOT QUADRATIC_TARGET_LIBC STREQUAL "wasi" OR NOT quadratic_is_top_level)
   return()
 endif()
 
-set(site_sources ${quadratic_site_files})
-list(REMOVE_ITEM site_sources quadratic.wasm)
+find_program(QUADRATIC_ESBUILD esbuild NO_CMAKE_FIND_ROOT_PATH
+  DOC "esbuild, which bundles and minifies the web page's scripts and style sheet")
+if(NOT QUADRATIC_ESBUILD)
+  message(FATAL_ERROR "The web page is made with esbuild, which was not found: install Debian's esbuild, "
+    "or set QUADRATIC_ESBUILD to it")
+endif()
+# What the site is made of; the modules that app.js imports are found by
+# esbuild, and the build learns them from what it read.
+set(site_sources index.html app.js boot.js style.css sw.js icon.svg manifest.webmanifest)
 list(TRANSFORM site_sources PREPEND ${PROJECT_SOURCE_DIR}/web/)
 set(site ${PROJECT_BINARY_DIR}/web)
-add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/CMakeFiles/web.assembled
+set(stamp ${PROJECT_BINARY_DIR}/CMakeFiles/web.assembled)
+add_custom_command(OUTPUT ${stamp}
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/web -DMODULE=$<TARGET_FILE:quadratic>
-    -DSITE=${site} -P ${CMAKE_CURRENT_LIST_FILE}
-  COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/CMakeFiles/web.assembled
+    -DSITE=${site} -DESBUILD=${QUADRATIC_ESBUILD} -DDEPFILE=${stamp}.d -DSTAMP=${stamp}
+    -P ${CMAKE_CURRENT_LIST_FILE}
+  COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
   DEPENDS ${site_sources} ${CMAKE_CURRENT_LIST_FILE} quadratic
+  DEPFILE ${stamp}.d
   COMMENT "Assembling the site in ${site}")
-add_custom_target(web ALL DEPENDS ${PROJECT_BINARY_DIR}/CMakeFiles/web.assembled)
+add_custom_target(web ALL DEPENDS ${stamp})

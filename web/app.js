@@ -237,11 +237,3 @@ try {
     $("solve").disabled = true;
     root.dataset.program = "unavailable";
 }
-// Offline and installed use, once the page has what it needs.
-if ("serviceWorker" in navigator) {
-    const register = () => navigator.serviceWorker.register("sw.js").catch(() => {});
-    if (document.readyState === "complete")
-        register();
-    else
-        addEventListener("load", register);
-}

@@ -10,7 +10,7 @@
 // prints dark on white without the form, names every asset by its hash,
 // reloads offline from its service worker, which keeps exactly the site's
 // files, and is installable; and axe-core finds no violation in any of
-// those states, light or dark.
+// those states, light or dark. (delivery_test.mjs has the updates.)
 //
 // Usage: node page_test.mjs [--site DIR] --native PROGRAM --modules DIR
 // Without --site, the site is the one beside the module that
@@ -19,8 +19,7 @@
 // when Chromium, playwright-core or axe-core is missing.
 
 import { spawnSync } from "node:child_process";
-import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
@@ -37,7 +36,7 @@ if (browserFound.missing || !existsSync(axePath))
 const axeSource = readFileSync(axePath, "utf8");
 const site = testedSite(options.site);
 const files = readdirSync(site);
-const hashed = (prefix) => files.find((f) => f.startsWith(`${prefix}.`) && f !== `${prefix}.html`);
+const hashed = (prefix) => files.find((f) => f.startsWith(`${prefix}.`) && f !== `${prefix}.html` && !f.endsWith(".map"));
 
 const { check, finish } = checker();
 const native = (input) => spawnSync(options.native, { input }).stdout.toString();
@@ -216,23 +215,25 @@ try {
     }
     await page.emulateMedia({ media: "screen", colorScheme: "light" });
 
-    // Assets named by their content, preloaded; a description.
-    check("assets", "hashed names", files.filter((f) => !/\.[0-9a-f]{10}\./.test(f)).sort(), ["index.html", "sw.js"]);
+    // Assets named by their content, the module preloaded (the scripts are
+    // one, which the page names itself); a description.
+    check("assets", "hashed names", files.filter((f) => !/\.[0-9a-f]{10}\.|\.map$/.test(f)).sort(), ["index.html", "sw.js"]);
     check("assets", "preloads", await page.evaluate(() => [
         ...[...document.querySelectorAll("link[rel=modulepreload]")].map((l) => l.href.split("/").pop().split(".")[0]),
         document.querySelector("link[rel=preload][as=fetch]").href.split("/").pop().split(".")[0],
         document.querySelector("meta[name=description]").content.length > 50,
-    ]), ["app", "maths", "plot", "reading", "wasi", "quadratic", true]);
+    ]), ["quadratic", true]);
 
-    // Offline: the service worker keeps exactly the site's files, and the
-    // page reloads with the network cut.
+    // Offline: the service worker keeps exactly the site's files (not the
+    // source maps, which only developer tools fetch), and the page reloads
+    // with the network cut.
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
     check("precache", "the files kept", await page.evaluate(async () => {
         const names = await caches.keys();
         const cache = await caches.open(names[0]);
         return [names.length, (await cache.keys()).map((r) => r.url.split("/").pop()).sort()];
-    }), [1, files.filter((f) => f !== "sw.js").sort()]);
+    }), [1, files.filter((f) => f !== "sw.js" && !f.endsWith(".map")).sort()]);
     const cdp = await main.newCDPSession(page);
     const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
     check("installable", "errors", installabilityErrors.map((e) => e.errorId).filter((e) => e !== "in-incognito"), []);
@@ -285,9 +286,9 @@ try {
     // Never silent: each way the page cannot start says why.
     const SILENT = [
         { name: "javascript_off", options: { javaScriptEnabled: false }, expect: "This page runs the program with JavaScript" },
-        { name: "script_missing", route: [`**/${hashed("plot")}`, (r) => r.fulfill({ status: 404, body: "" })],
+        { name: "script_missing", route: [`**/${hashed("app")}`, (r) => r.fulfill({ status: 404, body: "" })],
           expect: `The page could not start: ${hashed("app")}, or a module it imports, did not load.` },
-        { name: "script_stale", route: [`**/${hashed("plot")}`, (r) => r.fulfill({ contentType: "text/javascript", body: "export const old = 1;" })],
+        { name: "script_stale", route: [`**/${hashed("app")}`, (r) => r.fulfill({ contentType: "text/javascript", body: 'import { absent } from "./sw.js";' })],
           expect: "The page could not start: Uncaught SyntaxError: The requested module" },
         { name: "no_webassembly", init: () => delete globalThis.WebAssembly,
           expect: "The program cannot run here: this browser has no WebAssembly, or it is turned off." },
@@ -317,38 +318,6 @@ try {
         if (k.name !== "javascript_off")
             await accessible(p, k.name);
         await c.close();
-    }
-
-    // A new version of the site replaces the old one whole.
-    {
-        const dir = mkdtempSync(join(tmpdir(), "quadratic-site-"));
-        cpSync(site, dir, { recursive: true });
-        const copy = await serve(dir);
-        const c = await context();
-        const p = await c.newPage();
-        await open(p, copy.base);
-        await p.evaluate(() => navigator.serviceWorker.ready);
-        const first = await p.evaluate(() => caches.keys());
-        const index = join(dir, "index.html");
-        writeFileSync(index, readFileSync(index, "utf8").replace("<h1>quadratic</h1>", "<h1>quadratic, again</h1>"));
-        const worker = join(dir, "sw.js");
-        writeFileSync(worker, readFileSync(worker, "utf8").replace(/const VERSION = "[^"]*"/, 'const VERSION = "again"'));
-        // Python's server answers a request for a file whose time, in whole
-        // seconds, is not past the copy's with 304 Not Modified: so the
-        // new files get a time later than the one the browser saw.
-        const later = new Date(Date.now() + 5000);
-        for (const file of [index, worker])
-            utimesSync(file, later, later);
-        await p.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
-        for (let i = 0; i < 100 && (await p.evaluate(() => caches.keys())).join() !== "quadratic-again"; i++)
-            await p.waitForTimeout(50);
-        await p.reload();
-        check("new_version", "caches before and after", [first.length, await p.evaluate(() => caches.keys())],
-              [1, ["quadratic-again"]]);
-        check("new_version", "the page", await p.textContent("h1"), "quadratic, again");
-        await c.close();
-        copy.server.kill();
-        rmSync(dir, { recursive: true, force: true });
     }
 
     check("console", "errors logged", consoleErrors, []);
