@@ -11,7 +11,6 @@
 // refused with a message; and nothing is logged to the console as an error.
 //
 // Usage: node site_test.mjs [--site DIR] --native PROGRAM --modules DIR
-//                           [--screenshot FILE]
 // Without --site, the site is the one beside the module that
 // QUADRATIC_TEST_PROGRAM names, as for the end-to-end tests, and the test is
 // skipped where that is no WebAssembly module. --modules is where npm ci
@@ -29,7 +28,6 @@ const { values: options } = parseArgs({
         site: { type: "string" },
         native: { type: "string" },
         modules: { type: "string" },
-        screenshot: { type: "string" },
     },
 });
 
@@ -166,17 +164,6 @@ try {
           "The program cannot run here: the module needs wasi_snapshot_preview1.path_open, " +
           "which this page does not provide.");
     check("missing_import", "the Solve button", await refused.isDisabled("#solve"), true);
-
-    // The README's picture: the first view, which solves 1 -3 2, the whole
-    // page at a desktop's width drawn at three quarters of its size, which
-    // keeps it readable and the file small.
-    if (options.screenshot) {
-        const shot = await browser.newContext({ viewport: { width: 800, height: 900 }, deviceScaleFactor: 0.75 });
-        const page = await shot.newPage();
-        await open(page, base);
-        await page.screenshot({ path: options.screenshot, fullPage: true });
-        await shot.close();
-    }
 
     check("console", "errors logged", consoleErrors, []);
 } finally {
