@@ -6,10 +6,11 @@
 // version served over the old one, with no Cache-Control (Python's server,
 // as the README serves it) or a host's max-age=600, and changing index.html
 // alone or one script alone, is offered by a note and never forced on the
-// page; after the visitor's click the page is the new version, and stays so
-// with the browser's HTTP cache cleared, online and offline. A version one
-// of whose files arrives cut short is not installed, and the old one goes
-// on. Two copies of the site on one origin keep their caches.
+// page; after the visitor's click the page is the new version, the old
+// caches (1.2.0's too) are gone, and it stays so with the browser's HTTP
+// cache cleared, online and offline. A version one of whose files arrives
+// cut short is not installed, and the old one goes on. Two copies of the
+// site on one origin keep their caches.
 //
 // Usage: node delivery_test.mjs [--site DIR] --modules DIR [--cmake CMAKE] [--esbuild ESBUILD]
 // Without --site, the site is the one beside the module that
@@ -217,6 +218,8 @@ async function update(version, server, { cut = false } = {}) {
         assert.equal(first.length, 1);
         assert.ok(first[0].startsWith(`quadratic ${served.base} `), first[0]);
         assert.equal(await solved(page, "1 -3 2"), ANSWER);
+        // What 1.2.0's worker left, under the name it gave its cache.
+        await page.evaluate(() => caches.open("quadratic-0123456789abcdef").then((c) => c.put("index.html", new Response(""))));
 
         deploy(built[version], dir, 5 * DAY);
         if (cut) {
@@ -231,7 +234,8 @@ async function update(version, server, { cut = false } = {}) {
                 await page.waitForTimeout(100);
             assert.deepEqual(await state(), { installing: false, waiting: false });
             assert.equal(await page.$("#update"), null, "no note for a version that is not whole");
-            assert.deepEqual(await cacheNames(page), first, "the old version's cache is kept");
+            assert.deepEqual(await cacheNames(page), [...first, "quadratic-0123456789abcdef"],
+                             "the old version's cache is kept");
             await page.reload();
             await ready(page);
             assert.equal(await edition(page), "A");
@@ -245,7 +249,7 @@ async function update(version, server, { cut = false } = {}) {
         assert.equal(await page.inputValue("#input"), "2 -7 3");
         if (existsSync(axePath))
             assert.deepEqual(await violations(page), []);
-        assert.equal((await cacheNames(page)).length, 2, "the old cache is kept while the new version waits");
+        assert.equal((await cacheNames(page)).length, 3, "the old caches are kept while the new version waits");
 
         await Promise.all([page.waitForEvent("load"), page.click("#update button")]);
         await ready(page);
