@@ -160,18 +160,22 @@ set(CPACK_PACKAGE_RELOCATABLE OFF)
 # The system's directories are the system's own packages'.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
 set(CPACK_RPM_USER_FILELIST "%license /usr/share/doc/quadratic/LICENSE")
-# CPack has stripped the program, with the target's strip, and compressed
-# the manual page; rpmbuild's own scripts would strip with the build
-# machine's, which knows no other CPU.
-set(CPACK_RPM_SPEC_INSTALL_POST /bin/true)
-# The same bytes from any machine: the build's time is SOURCE_DATE_EPOCH,
-# no file is newer, and the build host has one name; no build-id links,
-# which serve debuginfo packages, which there are none of.
+# The same bytes from any machine and any checkout: the build's time is
+# SOURCE_DATE_EPOCH, and so is every packed file's, below (rpmbuild's clamp
+# only lowers the times of newer files: a file checked out before the last
+# commit would keep its own); the build host has one name; no build-id
+# links, which serve debuginfo packages, which there are none of.
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${QUADRATIC_MAINTAINER}
 %define _buildhost reproducible
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1
 %define _build_id_links none")
+# What rpmbuild does once the files are in the build root: CPack has
+# stripped the program, with the target's strip, and compressed the manual
+# page (rpmbuild's own scripts would strip with the build machine's, which
+# knows no other CPU); every file and directory gets SOURCE_DATE_EPOCH.
+# (CPack writes this into its configuration unescaped: no double quotes.)
+set(CPACK_RPM_SPEC_INSTALL_POST "find '%{buildroot}' -exec touch -h -d @$SOURCE_DATE_EPOCH {} +")
 
 # The source package holds the tracked sources only: no build trees, no
 # repository metadata. In a git checkout, cpack_project_config.cmake also
