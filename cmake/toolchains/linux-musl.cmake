@@ -4,14 +4,15 @@
 # toolchain is linux-musl, one named by QUADRATIC_TARGET:
 #
 #   cmake -B build-aarch64-linux-musl --toolchain cmake/toolchains/linux-musl.cmake \
-#     -DQUADRATIC_TARGET=aarch64-linux-musl -DQUADRATIC_STATIC=ON
+#     -DQUADRATIC_TARGET=aarch64-linux-musl
 #
 # The compiler is Debian's GCC for the CPU, the build machine's own or a
 # cross compiler, with the headers, start files and libc.a of Debian's
 # musl-dev for that CPU (musl-dev:arm64 for aarch64, after dpkg
-# --add-architecture arm64), through musl-dev's wrapper <triplet>-gcc. With
-# -DQUADRATIC_STATIC=ON the program is one static executable that runs on
-# any Linux of its CPU.
+# --add-architecture arm64), through musl-dev's wrapper <triplet>-gcc. The
+# entries say -DQUADRATIC_STATIC=ON, which target.cmake sets: the program is
+# one static executable that runs on any Linux of its CPU, the one a release
+# makes (-DQUADRATIC_STATIC=OFF builds one that loads musl's libc.so).
 #
 # Debian has no C++ library built for musl. The program uses C headers
 # alone through libstdc++'s, and none of its compiled code, so it links

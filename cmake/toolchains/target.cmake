@@ -42,6 +42,29 @@ if(NOT quadratic_target_toolchain STREQUAL quadratic_toolchain)
     "of cmake/targets.json that name it, ${served} (-DQUADRATIC_TARGET=NAME)")
 endif()
 
+# The entry's cache variables, which make the program that a release makes
+# of the target (the static one of a musl target): the toolchain file sets
+# them itself, so that any build with it is that program. A value given on
+# the command line, or kept in the cache, stays.
+string(JSON cache_type ERROR_VARIABLE no_cache TYPE "${quadratic_target_json}" cache)
+if(cache_type STREQUAL "OBJECT")
+  string(JSON count LENGTH "${quadratic_target_json}" cache)
+  if(count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+      string(JSON variable MEMBER "${quadratic_target_json}" cache ${i})
+      string(JSON value GET "${quadratic_target_json}" cache ${variable})
+      if(NOT DEFINED CACHE{${variable}})
+        set(type STRING)
+        if(value MATCHES "^(ON|OFF|TRUE|FALSE)$")
+          set(type BOOL)
+        endif()
+        set(${variable} "${value}" CACHE ${type} "Set by ${QUADRATIC_TARGET}'s entry in cmake/targets.json")
+      endif()
+    endforeach()
+  endif()
+endif()
+
 # quadratic_target_field(VAR FIELD): the entry's FIELD, a list for a JSON
 # array; empty where the entry has none.
 function(quadratic_target_field var field)
