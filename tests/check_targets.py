@@ -3,16 +3,18 @@
 """The table of targets, cmake/targets.json, against what depends on it.
 
 The table itself: every field of an entry is one that "fields" describes,
-with a value of its kind; each toolchain file is there. The presets: one
+with a value of its kind; each toolchain file is there; no two targets
+release a file of the same name. The presets: one
 named like a target builds it as its entry says. The docs: CONTRIBUTING.md's
 table of platforms names every target and no other, each as tested as its
 entry says, its table of what holds on each CPU every target once, a row's
 targets all of one CPU, and its table of presets every preset; the README's platforms
 table names the Debian architectures tested under qemu-user, and the README
 and CONTRIBUTING.md the architectures of the .debs, as the table has them.
-Prints each disagreement and exits 1 if there is one.
+Prints each disagreement and exits 1 if there is one. With --table, checks
+the table alone, as tools/release does before it builds anything.
 
-Usage: check_targets.py SOURCE_DIR
+Usage: check_targets.py [--table] SOURCE_DIR
 """
 
 import json
@@ -20,7 +22,10 @@ import os
 import re
 import sys
 
-src = sys.argv[1]
+table_only = sys.argv[1:2] == ["--table"]
+if len(sys.argv) != 2 + table_only:
+    sys.exit(__doc__.strip())
+src = sys.argv[-1]
 problems = []
 
 
@@ -61,6 +66,41 @@ for name, entry in targets.items():
         problems.append(f"cmake/targets.json: {name}: a .deb needs debian and elf")
     if "rpm" in entry.get("release", []) and not ("rpm" in entry and "elf" in entry):
         problems.append(f"cmake/targets.json: {name}: an RPM needs rpm and elf")
+
+
+def released_files(entry):
+    """The names of the files that a release makes of the target, as CPack
+    and tools/release name them; a target without a toolchain is the build
+    machine's, whose CPU names its tarball."""
+    libc = entry.get("libc")
+    cpu = entry.get("processor", os.uname().machine if "toolchain" not in entry else "")
+    base = {"windows": "quadratic-<version>-win64",
+            "wasi": "quadratic-<version>-wasm32-wasi",
+            "musl": f"quadratic-<version>-Linux-{cpu}-musl"}.get(
+                libc, f"quadratic-<version>-Linux-{cpu}")
+    for kind in entry.get("release", []):
+        if kind == "deb":
+            yield f"quadratic_<version>_{entry.get('debian')}.deb"
+        elif kind == "rpm":
+            package = "quadratic-static" if libc == "musl" else "quadratic"
+            yield f"{package}-<version>-1.{entry.get('rpm')}.rpm"
+        elif kind in ("tgz", "zip"):
+            yield base + (".tar.gz" if kind == "tgz" else ".zip")
+        elif kind == "web":
+            yield "quadratic-<version>-web.zip"
+
+
+released = {}
+for name, entry in targets.items():
+    for file in released_files(entry):
+        released.setdefault(file, []).append(name)
+for file, names in released.items():
+    if len(names) > 1:
+        problems.append(f"cmake/targets.json: {', '.join(names)}: each releases {file}")
+if table_only:
+    for problem in problems:
+        print(problem)
+    sys.exit(1 if problems else 0)
 
 # The presets.
 presets = json.loads(read("CMakePresets.json"))
