@@ -2,8 +2,8 @@
 # What tools/release and the checks in .ci/ share, sourced by them: functions
 # alone, so that sourcing it changes nothing. They work on the source tree
 # in $src, which the script that sources it sets, and read the table of
-# targets, cmake/targets.json, once read_targets has read it. A function that fails says why and ends the
-# script, with die.
+# targets, cmake/targets.json, once read_targets has read it. A function
+# that fails says why and ends the script, with die.
 # shellcheck shell=bash disable=SC2154
 
 # die MESSAGE...: says it, after the script's name, and ends the script.
@@ -112,17 +112,19 @@ build() {
 }
 
 # target_args NAME: cmake's arguments for a build of the target, one a line:
-# its toolchain file, which reads its entry, and its cache variables.
+# its toolchain file, which reads its entry and sets its cache variables,
+# or, for the build machine's own, those variables.
 target_args() {
     local toolchain variable
     toolchain=$(target "$1" toolchain)
     if [ -n "$toolchain" ]; then
         echo "--toolchain=$src/cmake/toolchains/$toolchain.cmake"
         echo "-DQUADRATIC_TARGET=$1"
+    else
+        target "$1" cache | while read -r variable; do
+            echo "-D$variable"
+        done
     fi
-    target "$1" cache | while read -r variable; do
-        echo "-D$variable"
-    done
 }
 
 # target_packages [--emulator] NAME...: the Debian packages that build the
