@@ -68,6 +68,16 @@ ${licence_text}")
     COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
 
+# The linker's map of the program, which the release's bill of materials
+# reads to list what the program carries: the start files and the members
+# of static libraries that the link took. quadratic.map, with the program's
+# path in quadratic.program, in the build directory, whatever the generator.
+option(QUADRATIC_LINK_MAP "Write the linker's map of the program, quadratic.map" OFF)
+if(QUADRATIC_LINK_MAP)
+  target_link_options(quadratic PRIVATE "LINKER:-Map=${PROJECT_BINARY_DIR}/quadratic.map")
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/quadratic.program CONTENT "$<TARGET_FILE:quadratic>")
+endif()
+
 set(CPACK_PACKAGE_NAME quadratic)
 set(CPACK_PACKAGE_CONTACT "${QUADRATIC_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "solve one quadratic equation from the console")

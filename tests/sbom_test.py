@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""tools/sbom.py on a release directory of tiny fake artefacts, with what
-their programs link given in tests/sbom/links.json: the documents it
-writes, that they are the same on a second run, and that its check refuses
-a release that they do not describe.
+"""tools/sbom.py on a release directory of tiny fake artefacts, named with
+their targets and kinds in tests/sbom/manifest.tsv, with what their
+programs link given in tests/sbom/links.json and the build machine's
+distribution in tests/sbom/os-release: the documents it writes, that they
+are the same on a second run and on a build machine of another CPU, that
+they name another distribution's packages as its, and that its check
+refuses a release that they do not describe.
 
   sbom_test.py   exits 77, the skip of ctest, without Python's jsonschema
 """
@@ -34,14 +37,24 @@ BESIDE = ["SHA256SUMS", "SHA256SUMS.asc", "quadratic-release-key.asc"]
 COMMIT = "0123456789abcdef0123456789abcdef01234567"
 
 
-def sbom(*args, epoch="1766620800"):
+# sbom.py run as on a build machine whose uname says it is a 64-bit ARM.
+ON_ARM = ("import os, runpy, sys; "
+          "os.uname = lambda: os.uname_result(('Linux', 'arm', '6.1.0', '#1', 'aarch64')); "
+          "sys.argv[0] = sys.argv[1]; del sys.argv[1]; "
+          "runpy.run_path(sys.argv[0], run_name='__main__')")
+
+
+def sbom(*args, epoch="1766620800", arm=False):
     env = dict(os.environ, SOURCE_DATE_EPOCH=epoch)
-    return subprocess.run([sys.executable, SBOM, *args], capture_output=True, text=True, env=env)
+    python = [sys.executable, "-c", ON_ARM] if arm else [sys.executable]
+    return subprocess.run([*python, SBOM, *args], capture_output=True, text=True, env=env)
 
 
-def write(outdir, links=os.path.join(FIXTURE, "links.json"), epoch="1766620800"):
-    return sbom("write", "--links", links, "--targets", os.path.join(FIXTURE, "targets.json"),
-                "--version", "9.8.7", "--commit", COMMIT, outdir, epoch=epoch)
+def write(outdir, links=os.path.join(FIXTURE, "links.json"), epoch="1766620800",
+          manifest=os.path.join(FIXTURE, "manifest.tsv"),
+          os_release=os.path.join(FIXTURE, "os-release"), arm=False):
+    return sbom("write", "--manifest", manifest, "--links", links, "--os-release", os_release,
+                "--version", "9.8.7", "--commit", COMMIT, outdir, epoch=epoch, arm=arm)
 
 
 class Sbom(unittest.TestCase):
@@ -174,18 +187,58 @@ class Sbom(unittest.TestCase):
                 self.assertNotEqual(done.returncode, 0)
                 self.assertIn(message, done.stderr)
 
-    def test_write_refuses_what_it_cannot_describe(self):
+    def test_a_build_machine_of_another_cpu_writes_the_same_bytes(self):
+        self.written()
+        names = ["quadratic-9.8.7.spdx.json", "quadratic-9.8.7.cdx.json"]
+        first = [open(os.path.join(self.out, n), "rb").read() for n in names]
+        done = write(self.out, arm=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual([open(os.path.join(self.out, n), "rb").read() for n in names], first)
+
+    def test_the_parts_are_those_of_the_build_machines_distribution(self):
+        path = os.path.join(self.dir, "os-release")
+        with open(path, "w") as f:
+            f.write('NAME="Ubuntu"\nVERSION_ID="24.04"\nID=ubuntu\nID_LIKE=debian\n')
+        done = write(self.out, os_release=path)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        spdx = json.load(open(os.path.join(self.out, "quadratic-9.8.7.spdx.json")))
+        musl = next(p for p in spdx["packages"] if p["name"] == "musl-dev")
+        self.assertEqual((musl["supplier"], musl["externalRefs"][0]["referenceLocator"],
+                          musl["sourceInfo"]),
+                         ("Organization: Ubuntu",
+                          "pkg:deb/ubuntu/musl-dev@1.2.3-1?arch=amd64&distro=ubuntu-24.04",
+                          "Ubuntu's source package musl 1.2.3-1"))
+        self.assertTrue(musl["comment"].startswith("Ubuntu 24.04's package for amd64"))
+        cdx = json.load(open(os.path.join(self.out, "quadratic-9.8.7.cdx.json")))
+        self.assertIn("pkg:deb/ubuntu/musl-dev@1.2.3-1?arch=amd64&distro=ubuntu-24.04",
+                      {c.get("purl") for c in cdx["components"]})
+
+    def test_write_refuses_what_the_manifest_does_not_describe(self):
+        lines = open(os.path.join(FIXTURE, "manifest.tsv")).read().splitlines()
         cases = [
-            ("quadratic-9.8.7-Linux-sparc64.tar.gz",
-             "quadratic-9.8.7-Linux-sparc64.tar.gz: cmake/targets.json has 0 targets that make it"),
-            ("notes.txt", "notes.txt is no artefact of quadratic 9.8.7"),
+            ("an artefact it does not name", lines[1:], None,
+             "quadratic_9.8.7_amd64.deb is in"),
+            ("a file it does not name", lines, "notes.txt",
+             "notes.txt is in"),
+            ("an artefact that is not there", lines + ["quadratic_9.8.7_i386.deb\tdeb\ti686-linux-gnu"],
+             None, "the manifest names quadratic_9.8.7_i386.deb, which"),
+            ("an artefact of no kind", [lines[0].replace("\tdeb\t", "\tdebian\t")] + lines[1:],
+             None, "not NAME, KIND and TARGET"),
+            ("a program of no target", [lines[0].replace("\tx86_64-linux-gnu", "\t")] + lines[1:],
+             None, "not NAME, KIND and TARGET"),
+            ("an artefact named twice", lines + lines[:1], None,
+             "quadratic_9.8.7_amd64.deb is named twice"),
         ]
-        for name, message in cases:
-            with self.subTest(name):
-                path = os.path.join(self.out, name)
-                open(path, "w").close()
-                done = write(self.out)
-                os.remove(path)
+        for what, manifest, extra, message in cases:
+            with self.subTest(what):
+                path = os.path.join(self.dir, "manifest.tsv")
+                with open(path, "w") as f:
+                    f.write("".join(line + "\n" for line in manifest))
+                if extra:
+                    open(os.path.join(self.out, extra), "w").close()
+                done = write(self.out, manifest=path)
+                if extra:
+                    os.remove(os.path.join(self.out, extra))
                 self.assertNotEqual(done.returncode, 0)
                 self.assertIn(message, done.stderr)
                 self.assertFalse(os.path.exists(os.path.join(self.out, "quadratic-9.8.7.spdx.json")))

@@ -3,24 +3,29 @@
 """The bill of materials of a release: what each artefact is, its SHA-256,
 what it is built from, what it carries and what it needs of the system.
 
-  sbom.py write [--builds DIR | --links FILE] [--commit SHA] [--version V]
-                [--targets FILE] OUTDIR
+  sbom.py write --manifest FILE [--builds DIR | --links FILE] [--commit SHA]
+                [--version V] [--os-release FILE] OUTDIR
       writes OUTDIR/quadratic-V.spdx.json (SPDX 2.3) and
       OUTDIR/quadratic-V.cdx.json (CycloneDX 1.6) about the artefacts in
-      OUTDIR, with SOURCE_DATE_EPOCH as their time
+      OUTDIR, which the manifest names, with SOURCE_DATE_EPOCH as their time
   sbom.py links --builds DIR TARGET...
       prints, as JSON, what each target's program links, which --links reads
   sbom.py check OUTDIR
       validates the two documents and checks that they list every artefact
       of OUTDIR with its SHA-256, and nothing else
 
-DIR holds a build of each target in DIR/TARGET, as tools/release makes them.
-What a program carries is read off its own link, run again with a link map:
-the start files and the members of static libraries that the linker took,
-each with the Debian package that has it and that package's version. What
-it loads is its ELF's list of needed libraries. The program's own objects
-are built from the sources, the source tarball. Nothing else is listed:
-neither the tests nor the tools that only build.
+The manifest, which tools/release writes as it packs, has a line for each
+artefact: its file name, its kind (deb, rpm, tgz, zip, web or source) and
+the target whose program it holds (none for the source tarball), separated
+by tabs. DIR holds a build of each target in DIR/TARGET, as tools/release
+makes them, with the linker's map of the program (-DQUADRATIC_LINK_MAP=ON).
+What a program carries is read off that map: the start files and the
+members of static libraries that the linker took, each with the Debian
+package that has it and that package's version, Debian's or that of the
+distribution that /etc/os-release names. What it loads is its ELF's list
+of needed libraries. The program's own objects are built from the sources,
+the source tarball. Nothing else is listed: neither the tests nor the tools
+that only build.
 
 The same release directory and the same links give the same bytes: no time
 but SOURCE_DATE_EPOCH, everything sorted, and a namespace made from the
@@ -36,13 +41,14 @@ import shlex
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import uuid
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCHEMAS = os.path.join(TOP, "tools", "schemas")
 
+# What an artefact can be.
+KINDS = ("deb", "rpm", "tgz", "zip", "web", "source")
 # Files of a release directory that are about the artefacts, not artefacts.
 NOT_ARTEFACTS = re.compile(r"^(SHA256SUMS|.*\.asc|quadratic-.*\.(spdx|cdx)\.json)$")
 
@@ -77,48 +83,50 @@ def sha256(path):
 
 # What a target's program links.
 
-def link_command(build):
-    """The command that links the build's program, from CMake's link.txt:
-    its last line, the others making its inputs."""
-    path = os.path.join(build, "CMakeFiles", "quadratic.dir", "link.txt")
+def map_inputs(path):
+    """The object files and archive members that the linker's map names, as
+    (path, member or None), of what is not the build's own: GNU ld lists the
+    members it took, unindented, in its map's first part and each object
+    file it loaded on a LOAD line; lld names the file of each input section,
+    ARCHIVE(MEMBER) or OBJECT, before a colon."""
     try:
-        lines = [line for line in open(path).read().splitlines() if line.strip()]
+        lines = open(path, errors="replace").read().splitlines()
     except OSError as e:
-        die(f"{build} is no build of the program: {e}")
-    return shlex.split(lines[-1])
-
-
-def linked_inputs(build, scratch):
-    """The program's link run again, into scratch, with the linker's trace
-    and map: the object files it read and the archive members it took, as
-    (path, member or None) of what is not the build's own."""
-    command = link_command(build)
-    if "-o" not in command:
-        die(f"{build}: its link names no output")
-    at = command.index("-o")
-    # The program's own name, which some drivers would add a suffix to.
-    out = os.path.join(scratch, os.path.basename(command[at + 1]))
-    command[at + 1] = out
-    # An import library is a by-product that nothing reads.
-    command = [word for word in command if "--out-implib" not in word]
-    map_path = os.path.join(scratch, "map")
-    command += ["-Wl,--trace", f"-Wl,-Map={map_path}"]
-    trace = run(command, cwd=build)
-    lines = trace.splitlines()
-    # GNU ld's map names the archive members it took, unindented, in its
-    # first part; lld's trace names them itself.
-    for line in open(map_path, errors="replace").read().splitlines():
-        if line.startswith(("Discarded input sections", "Memory Configuration")):
-            break
-        lines.append(line)
+        die(f"{os.path.dirname(path)} has no map of the program's link (a build with "
+            f"-DQUADRATIC_LINK_MAP=ON has): {e}")
+    lld = bool(lines) and re.search(r"\bOut\s+In\s+Symbol\b", lines[0])
     inputs = set()
+    first_part = True
     for line in lines:
+        if lld:
+            m = re.search(r"\s(/\S+\.a)\(([^)]+)\):", line)
+            if m:
+                inputs.add((os.path.normpath(m[1]), m[2]))
+            elif m := re.search(r"\s(/\S+\.o(bj)?):", line):
+                inputs.add((os.path.normpath(m[1]), None))
+            continue
+        if line.startswith(("Discarded input sections", "Memory Configuration",
+                            "Linker script and memory map")):
+            first_part = False
         m = re.match(r"^(/\S+\.a)\(([^)]+)\)", line)
-        if m:
+        if m and first_part:
             inputs.add((os.path.normpath(m[1]), m[2]))
-        elif re.match(r"^/\S+\.o(bj)?$", line):
-            inputs.add((os.path.normpath(line), None))
-    return out, sorted(inputs, key=lambda i: (i[0], i[1] or ""))
+        elif m := re.match(r"^LOAD (/\S+\.o(bj)?)$", line):
+            inputs.add((os.path.normpath(m[1]), None))
+    if not inputs:
+        die(f"{path} names no file that the link took")
+    return sorted(inputs, key=lambda i: (i[0], i[1] or ""))
+
+
+def built_program(build):
+    """The path of the build's program, which the build writes beside the map."""
+    try:
+        program = open(os.path.join(build, "quadratic.program")).read().strip()
+    except OSError as e:
+        die(f"{build} is no build of the program with its link map: {e}")
+    if not os.path.isfile(program):
+        die(f"{build}: its program {program} is not there")
+    return program
 
 
 def debian_packages(paths):
@@ -185,9 +193,8 @@ def links(builds, targets):
     result = {}
     for target in targets:
         build = os.path.join(builds, target)
-        with tempfile.TemporaryDirectory() as scratch:
-            program, inputs = linked_inputs(build, scratch)
-            needs = program_needs(program)
+        inputs = map_inputs(os.path.join(build, "quadratic.map"))
+        needs = program_needs(built_program(build))
         packages = debian_packages(sorted({path for path, _ in inputs}))
         carried = {}
         for path, member in inputs:
@@ -202,33 +209,57 @@ def links(builds, targets):
 
 # Which target each artefact comes from.
 
-def artefact_target(name, version, targets):
-    """(target, kind) of an artefact of the release, by its name; the
-    target is None for the source tarball."""
-    def one(kind, test):
-        found = [t for t, e in targets.items() if kind in e.get("release", []) and test(e)]
-        if len(found) != 1:
-            die(f"{name}: cmake/targets.json has {len(found)} targets that make it, not one")
-        return found[0], kind
+def read_manifest(path, outdir):
+    """{name: (target, kind)} of the manifest's artefacts, the target None for
+    the source tarball, which must be the artefacts of OUTDIR."""
+    manifest = {}
+    try:
+        lines = open(path, encoding="utf-8").read().splitlines()
+    except OSError as e:
+        die(f"the manifest cannot be read: {e}")
+    for number, line in enumerate(lines, 1):
+        fields = line.split("\t")
+        if len(fields) != 3 or not fields[0] or fields[1] not in KINDS \
+                or (fields[1] == "source") != (fields[2] == ""):
+            die(f"{path}:{number}: not NAME, KIND and TARGET (none for the source), "
+                f"separated by tabs, with KIND one of {', '.join(KINDS)}: {line!r}")
+        if fields[0] in manifest:
+            die(f"{path}: {fields[0]} is named twice")
+        manifest[fields[0]] = (fields[2] or None, fields[1])
+    names = {n for n in os.listdir(outdir)
+             if os.path.isfile(os.path.join(outdir, n)) and not NOT_ARTEFACTS.match(n)}
+    for name in sorted(names - set(manifest)):
+        die(f"{name} is in {outdir}, but the manifest does not name it")
+    for name in sorted(set(manifest) - names):
+        die(f"the manifest names {name}, which {outdir} does not hold")
+    if [k for _, k in manifest.values()].count("source") != 1:
+        die("the manifest does not name one source tarball")
+    return manifest
 
-    v = re.escape(version)
-    if name == f"quadratic-{version}-Source.tar.gz":
-        return None, "source"
-    if m := re.fullmatch(rf"quadratic_{v}_([^_]+)\.deb", name):
-        return one("deb", lambda e: e.get("debian") == m[1])
-    if m := re.fullmatch(rf"quadratic(-static)?-{v}-\d+\.([^.]+)\.rpm", name):
-        return one("rpm", lambda e: e.get("rpm") == m[2] and (e.get("libc") == "musl") == bool(m[1]))
-    if m := re.fullmatch(rf"quadratic-{v}-Linux-(.+?)(-musl)?\.tar\.gz", name):
-        # The build machine's own target names no CPU: it is this one's.
-        return one("tgz", lambda e: (e.get("libc") == "musl") == bool(m[2])
-                   and e.get("processor", os.uname().machine) == m[1])
-    if name == f"quadratic-{version}-win64.zip":
-        return one("zip", lambda e: e.get("libc") == "windows")
-    if name == f"quadratic-{version}-wasm32-wasi.zip":
-        return one("zip", lambda e: e.get("libc") == "wasi")
-    if name == f"quadratic-{version}-web.zip":
-        return one("web", lambda e: True)
-    die(f"{name} is no artefact of quadratic {version}")
+
+def distribution(path=None):
+    """The build machine's distribution, whose packages the programs carry
+    parts of: (ID, its version, its name), from os-release."""
+    paths = [path] if path else ["/etc/os-release", "/usr/lib/os-release"]
+    for candidate in paths:
+        try:
+            text = open(candidate, encoding="utf-8").read()
+            break
+        except OSError as e:
+            error = e
+    else:
+        die(f"the build machine's distribution is not known: {error}")
+    fields = {}
+    for line in text.splitlines():
+        key, equals, value = line.partition("=")
+        if equals and not key.startswith("#"):
+            fields[key.strip()] = shlex.split(value)[0] if value.strip() else ""
+    ident = fields.get("ID", "")
+    version = fields.get("VERSION_ID") or fields.get("VERSION_CODENAME", "")
+    if not ident or not version:
+        die(f"{candidate} gives no ID and VERSION_ID of the distribution")
+    name = re.sub(r" GNU/Linux$", "", fields.get("NAME") or ident)
+    return {"id": ident, "version": version, "name": name}
 
 
 # The documents.
@@ -237,9 +268,9 @@ def spdx_id(kind, name):
     return f"SPDXRef-{kind}-" + re.sub(r"[^A-Za-z0-9.-]", "-", name)
 
 
-def purl(part):
-    return (f"pkg:deb/debian/{part['package']}@{part['version']}"
-            f"?arch={part['architecture']}&distro=debian-12")
+def purl(part, system):
+    return (f"pkg:deb/{system['id']}/{part['package']}@{part['version']}"
+            f"?arch={part['architecture']}&distro={system['id']}-{system['version']}")
 
 
 KIND_ABOUT = {
@@ -251,19 +282,15 @@ KIND_ABOUT = {
 }
 
 
-def model(outdir, version, commit, targets, linked):
+def model(outdir, version, commit, manifest, linked, distro):
     """The release as lists of artefacts, parts and relations, which both
     documents are written from."""
-    names = sorted(n for n in os.listdir(outdir)
-                   if os.path.isfile(os.path.join(outdir, n)) and not NOT_ARTEFACTS.match(n))
     artefacts = []
-    for name in names:
-        target, kind = artefact_target(name, version, targets)
+    for name in sorted(manifest):
+        target, kind = manifest[name]
         artefacts.append({"name": name, "target": target, "kind": kind,
                           "sha256": sha256(os.path.join(outdir, name))})
     source = [a for a in artefacts if a["kind"] == "source"]
-    if len(source) != 1:
-        die(f"{outdir} holds no quadratic-{version}-Source.tar.gz")
     parts, system, relations = {}, {}, []
     for a in artefacts:
         if a["target"] is None:
@@ -295,7 +322,7 @@ def model(outdir, version, commit, targets, linked):
     # A name-based UUID, of what the documents describe.
     name = f"quadratic {version} {commit}\n" + "".join(
         f"{a['sha256']}  {a['name']}\n" for a in artefacts)
-    return {"version": version, "commit": commit, "artefacts": artefacts,
+    return {"version": version, "commit": commit, "artefacts": artefacts, "distro": distro,
             "parts": dict(sorted(parts.items())), "system": dict(sorted(system.items())),
             "relations": sorted(relations),
             "uuid": str(uuid.uuid5(uuid.NAMESPACE_URL, name)),
@@ -311,6 +338,7 @@ def copyright_text():
 
 
 def spdx(m):
+    distro = m["distro"]
     ids = {}
     packages = []
     for a in m["artefacts"]:
@@ -332,17 +360,18 @@ def spdx(m):
                            comment=f"{about} of the program built for {a['target']}")
         packages.append(package)
     for key, part in m["parts"].items():
-        ids[key] = spdx_id("Debian", key)
+        ids[key] = spdx_id(distro["name"], key)
         packages.append({
             "SPDXID": ids[key], "name": part["package"], "versionInfo": part["version"],
             "downloadLocation": "NOASSERTION", "filesAnalyzed": False,
-            "supplier": "Organization: Debian", "primaryPackagePurpose": "LIBRARY",
+            "supplier": f"Organization: {distro['name']}", "primaryPackagePurpose": "LIBRARY",
             "licenseConcluded": "NOASSERTION", "licenseDeclared": "NOASSERTION",
             "copyrightText": "NOASSERTION",
-            "sourceInfo": f"Debian's source package {part['source']} {part['source_version']}",
+            "sourceInfo": f"{distro['name']}'s source package {part['source']} {part['source_version']}",
             "externalRefs": [{"referenceCategory": "PACKAGE-MANAGER", "referenceType": "purl",
-                              "referenceLocator": purl(part)}],
-            "comment": f"Debian 12's package for {part['architecture']}, whose files the "
+                              "referenceLocator": purl(part, distro)}],
+            "comment": f"{distro['name']} {distro['version']}'s package for {part['architecture']}, "
+                       "whose files the "
                        "programs named by its relationships carry, linked statically",
         })
     for key, what in m["system"].items():
@@ -374,6 +403,7 @@ def spdx(m):
 
 
 def cyclonedx(m):
+    distro = m["distro"]
     source = next(a["name"] for a in m["artefacts"] if a["kind"] == "source")
     components = []
     for a in m["artefacts"]:
@@ -386,16 +416,18 @@ def cyclonedx(m):
             "hashes": [{"alg": "SHA-256", "content": a["sha256"]}]})
     for key, part in m["parts"].items():
         components.append({
-            "type": "library", "bom-ref": purl(part), "name": part["package"],
-            "version": part["version"], "purl": purl(part), "supplier": {"name": "Debian"},
-            "description": f"Debian's source package {part['source']} {part['source_version']}; "
+            "type": "library", "bom-ref": purl(part, distro), "name": part["package"],
+            "version": part["version"], "purl": purl(part, distro),
+            "supplier": {"name": distro["name"]},
+            "description": f"{distro['name']}'s source package {part['source']} "
+                           f"{part['source_version']}; "
                            "parts of it are linked statically into the programs that depend on it"})
     for key, what in m["system"].items():
         components.append({"type": "library", "bom-ref": f"system:{key}", "name": key,
                            "description": f"{what}, of the system the program runs on, which "
                                           "loads it; not in the release"})
     ref = {a["name"]: a["name"] for a in m["artefacts"]}
-    ref.update({k: purl(p) for k, p in m["parts"].items()})
+    ref.update({k: purl(p, distro) for k, p in m["parts"].items()})
     ref.update({k: f"system:{k}" for k in m["system"]})
     depends = {}
     # What a program needs, carried or loaded; what it is built from is no
@@ -425,26 +457,25 @@ def dump(document):
 def write(args):
     if "SOURCE_DATE_EPOCH" not in os.environ:
         die("SOURCE_DATE_EPOCH must be set: the documents' time")
-    targets = json.load(open(args.targets))["targets"]
+    manifest = read_manifest(args.manifest, args.outdir)
+    distro = distribution(args.os_release)
     version = args.version or changelog_version()
     commit = args.commit or run(["git", "-C", TOP, "rev-parse", "HEAD"]).strip()
-    names = [n for n in os.listdir(args.outdir)
-             if os.path.isfile(os.path.join(args.outdir, n)) and not NOT_ARTEFACTS.match(n)]
-    made = sorted({t for t, _ in (artefact_target(n, version, targets) for n in names) if t})
+    made = sorted({t for t, _ in manifest.values() if t})
     if args.links:
         linked = json.load(open(args.links))
     elif args.builds:
         linked = links(args.builds, made)
     else:
         die("give --builds or --links: what the programs link")
-    m = model(args.outdir, version, commit, targets, linked)
+    m = model(args.outdir, version, commit, manifest, linked, distro)
     for suffix, document in (("spdx", spdx(m)), ("cdx", cyclonedx(m))):
         path = os.path.join(args.outdir, f"quadratic-{version}.{suffix}.json")
         with open(path + ".new", "w") as f:
             f.write(dump(document))
         os.replace(path + ".new", path)
         print(f"sbom.py: {os.path.basename(path)}, {len(m['artefacts'])} artefacts, "
-              f"{len(m['parts'])} Debian packages linked in")
+              f"{len(m['parts'])} {distro['name']} packages linked in")
 
 
 def changelog_version():
@@ -526,11 +557,12 @@ def main():
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     commands = parser.add_subparsers(dest="command", required=True)
     w = commands.add_parser("write")
+    w.add_argument("--manifest", required=True)
     w.add_argument("--builds")
     w.add_argument("--links")
     w.add_argument("--commit")
     w.add_argument("--version")
-    w.add_argument("--targets", default=os.path.join(TOP, "cmake", "targets.json"))
+    w.add_argument("--os-release")
     w.add_argument("outdir")
     ln = commands.add_parser("links")
     ln.add_argument("--builds", required=True)
