@@ -171,32 +171,49 @@ source_package() {
         { cat "$log" >&2; die "the source package failed"; }
 }
 
-# made_twice SCRATCH COMMAND...: clones this commit twice, into
-# SCRATCH/a and SCRATCH/another-clone, and runs COMMAND CLONE OUT in each,
-# with its output in OUT.log; the second two seconds after the first, in
-# another time zone, both with umask 022 and no SOURCE_DATE_EPOCH. Every
-# file that COMMAND put in the first OUT must be in the second, the same to
-# the byte.
+# made_twice SCRATCH REPOSITORY COMMAND...: clones the repository's commit
+# twice, into SCRATCH/a and SCRATCH/another-clone, and runs COMMAND CLONE
+# OUT in each, with its output in OUT.log, both with umask 022 and no
+# SOURCE_DATE_EPOCH. The first is a fresh clone, built with Unix Makefiles
+# in UTC; the second, two seconds later, in another time zone and with
+# Ninja, has its files' times changed as in a work tree where the last
+# commit was made: every other file a year older than the commit, the
+# others touched after the clone. Every file that COMMAND put in either OUT
+# must be in the other, the same to the byte.
 made_twice() {
-    local scratch=$1 clone zone out name
-    shift
+    local scratch=$1 repository=$2 clone zone generator out name commit_time i
+    shift 2
     for clone in a another-clone; do
-        zone=UTC
-        [ "$clone" = a ] || { sleep 2; zone=Asia/Tbilisi; }
-        git clone -q "$src" "$scratch/$clone"
+        zone=UTC generator="Unix Makefiles"
+        [ "$clone" = a ] || { sleep 2; zone=Asia/Tbilisi generator=Ninja; }
+        git clone -q "$repository" "$scratch/$clone"
+        if [ "$clone" != a ]; then
+            commit_time=$(git -C "$scratch/$clone" log -1 --format=%ct)
+            i=0
+            while IFS= read -r -d '' name; do
+                if ((i++ % 2)); then
+                    touch -d "@$((commit_time - 366 * 86400))" -- "$scratch/$clone/$name"
+                else
+                    touch -- "$scratch/$clone/$name"
+                fi
+            done < <(git -C "$scratch/$clone" ls-files -z)
+        fi
         out=$scratch/out-$clone
         mkdir "$out"
         (
             cd "$scratch/$clone"
             umask 022
             unset SOURCE_DATE_EPOCH
-            TZ=$zone "$@" "$scratch/$clone" "$out"
+            CMAKE_GENERATOR=$generator TZ=$zone "$@" "$scratch/$clone" "$out"
         ) >"$out.log" 2>&1 || { cat "$out.log" >&2; die "$* failed in $scratch/$clone"; }
     done
-    for name in $(cd "$scratch/out-a" && find . -type f | sort); do
+    diff <(cd "$scratch/out-a" && find . -type f | sort) \
+        <(cd "$scratch/out-another-clone" && find . -type f | sort) >&2 ||
+        die "the two clones made other files"
+    while IFS= read -r name; do
         cmp "$scratch/out-a/$name" "$scratch/out-another-clone/$name" ||
             die "${name#./} differs between the two clones"
-    done
+    done < <(cd "$scratch/out-a" && find . -type f | sort)
 }
 
 # archive_holds ARCHIVE TOP ENTRY...: the .zip, .tar.gz or .deb holds
