@@ -51,9 +51,10 @@ PY
 # targets [FIELD=VALUE | FIELD | !FIELD]...: the names of the targets, in the
 # table's order, whose FIELD is VALUE or a list that holds it, whose FIELD
 # is given, or whose FIELD is not. None fails: a loop over none would prove
-# nothing.
+# nothing. The names are written at once, in one write, so that a reader
+# that stops early (head -n 1) cannot cut the writing short with SIGPIPE.
 targets() {
-    local name condition field ok found=
+    local name condition field ok found=() names
     for name in "${target_names[@]}"; do
         ok=1
         for condition in "$@"; do
@@ -67,9 +68,12 @@ targets() {
                 ok=
             fi
         done
-        [ -z "$ok" ] || { echo "$name"; found=1; }
+        [ -z "$ok" ] || found+=("$name")
     done
-    [ -n "$found" ] || die "cmake/targets.json has no target that is $*"
+    [ ${#found[@]} -gt 0 ] || die "cmake/targets.json has no target that is $*"
+    printf -v names '%s\n' "${found[@]}"
+    # (bash writes a builtin's output a line at a time; cat, in one go.)
+    cat <<<"${names%$'\n'}"
 }
 
 # target NAME FIELD: the target's FIELD; a list's words, one a line.
