@@ -57,10 +57,16 @@ void check_written(bool written, int &write_errno)
 
 #ifdef QUADRATIC_OWN_INPUT
 // Reads standard input for the program's own stream, keeping the reason of
-// the first read that fails in the int that `reason` points to.
+// the first read that fails in the int that `reason` points to. A read that
+// a signal interrupted is made again: the program catches no signal, so
+// only an emulator that catches them all for it (qemu-user) or a tracer
+// can interrupt one, and the signal was then one that the program ignores.
 ssize_t read_input(void *reason, char *buffer, std::size_t size)
 {
-    const ssize_t n = read(STDIN_FILENO, buffer, size);
+    ssize_t n;
+    do
+        n = read(STDIN_FILENO, buffer, size);
+    while (n < 0 && errno == EINTR);
     int &kept = *static_cast<int *>(reason);
     if (n < 0 && kept == 0)
         kept = failure_reason();

@@ -169,16 +169,23 @@ TEST(Cli, IgnoresArguments)
 // that cannot be read and output that cannot be written are reported, each
 // in one line with the system's reason, the read error first, and give
 // status 1; a read error leaves the question unanswered.
+struct Outcome {
+    std::string out; // what standard output shows, if anything can
+    int read_error;  // the reason reported, or 0
+    int write_error;
+};
+
 struct Streams {
     const char *name;
     std::string input;
     Conditions conditions;
-    std::string out; // what standard output shows, if anything can
-    int read_error;  // the reason reported, or 0
+    std::string out;
+    int read_error;
     int write_error;
-    // glibc's reason where it differs: the read's own reason that it loses
-    // to a conversion, so that the program can only say EIO.
-    int glibc_read_error = 0;
+    // What the C libraries named give instead: glibc loses the read's own
+    // reason to a conversion after it, so that the program can only say
+    // EIO, and its stdin does not read again after an interrupted read.
+    std::map<std::string, Outcome> by_libc = {};
 };
 
 Conditions streams(Stdin in, Stdout out = Stdout::Captured)
@@ -252,8 +259,13 @@ const std::vector<Streams> kStreams = {
     // It looks for the end of c, too large for a double: with glibc the
     // conversion after the failed read leaves ERANGE, and the read's own
     // reason is lost.
-    {"stdin_reset_after_c_out_of_range", "1 -3 1e999", streams(Stdin::ResetSocket), kPrompt,
-     ECONNRESET, 0, EIO},
+    {"stdin_reset_after_c_out_of_range",
+     "1 -3 1e999",
+     streams(Stdin::ResetSocket),
+     kPrompt,
+     ECONNRESET,
+     0,
+     {{"glibc", {kPrompt, EIO, 0}}}},
     // The blank after c ends it, and the failing read is never made.
     {"stdin_reset_after_three_numbers", "1 -3 2 ", streams(Stdin::ResetSocket),
      kPrompt + kTwoRoots + roots("1", "2"), 0, 0},
@@ -262,12 +274,21 @@ const std::vector<Streams> kStreams = {
     // convert must not give the reason (EINVAL, ERANGE), nor the reads after
     // it, here the one that finds the end of c.
     {"first_read_fails_before_text", "abc\n", nth_read_fails(1, EAGAIN), kPrompt, EAGAIN, 0},
-    {"first_read_fails_before_a_out_of_range", "1e999 -3 2", nth_read_fails(1, EINTR), kPrompt,
-     EINTR, 0},
+    {"first_read_fails_before_a_out_of_range", "1e999 -3 2", nth_read_fails(1, ENXIO), kPrompt,
+     ENXIO, 0},
     // The second read looks for the end of c. A C library that reads again
     // may still convert all three numbers, but a read failed: no answer.
     {"read_fails_looking_for_the_end_of_c", "1 -3 2", nth_read_fails(2, EAGAIN), kPrompt, EAGAIN,
      0},
+    // Interrupted by a signal that the program ignores, as only an emulator
+    // or a tracer can: the program's own input stream reads again.
+    {"interrupted_read_made_again",
+     "1 -3 2",
+     nth_read_fails(1, EINTR),
+     kPrompt + kTwoRoots + roots("1", "2"),
+     0,
+     0,
+     {{"glibc", {kPrompt, EINTR, 0}}}},
 
     {"stdout_full", "1 -3 2\n", streams(Stdin::Given, Stdout::DevFull), "", 0, ENOSPC},
     {"stdout_closed", "1 -3 2\n", streams(Stdin::Given, Stdout::Closed), "", 0, EBADF},
@@ -308,14 +329,15 @@ TEST_P(StreamCases, ReportWhatCannotBeReadOrWritten)
     if (const std::string why = cannot_show(k.conditions); !why.empty())
         GTEST_SKIP() << why;
     const Result r = run_program(k.input, k.conditions);
-    const bool glibc = std::string(tested_libc()) == "glibc";
-    const int read_error = glibc && k.glibc_read_error != 0 ? k.glibc_read_error : k.read_error;
+    const auto other = k.by_libc.find(tested_libc());
+    const Outcome expected =
+        other != k.by_libc.end() ? other->second : Outcome{k.out, k.read_error, k.write_error};
     std::string err;
-    if (read_error != 0)
-        err += "quadratic: read error: " + reason(read_error) + "\n";
-    if (k.write_error != 0)
-        err += "quadratic: write error: " + reason(k.write_error) + "\n";
-    EXPECT_EQ(r.out, k.out);
+    if (expected.read_error != 0)
+        err += "quadratic: read error: " + reason(expected.read_error) + "\n";
+    if (expected.write_error != 0)
+        err += "quadratic: write error: " + reason(expected.write_error) + "\n";
+    EXPECT_EQ(r.out, expected.out);
     EXPECT_EQ(r.err, err);
     EXPECT_EQ(r.status, err.empty() ? 0 : 1);
 }

@@ -178,7 +178,7 @@ std::string reason(int error);
 // Why the tested program cannot be run under these conditions, or empty:
 // the faults need strace, the memory limit a program that can start under
 // it, a WebAssembly runtime cannot show some kinds of stream, and qemu-user
-// an ignored SIGHUP.
+// an ignored SIGHUP with glibc.
 std::string cannot_show(const Conditions &conditions);
 
 // Starts the program with the given file actions, which it then destroys.

@@ -56,6 +56,7 @@ std::string cannot_show(const Conditions &conditions)
     const bool asan = false;
 #endif
     const bool wasi = std::strcmp(tested_libc(), "wasi") == 0;
+    const bool musl = std::strcmp(tested_libc(), "musl") == 0;
     if (conditions.traced() && !*QUADRATIC_STRACE)
         return "strace was not found when the tests were configured";
     if (conditions.memory_kib > 0 && asan)
@@ -66,8 +67,9 @@ std::string cannot_show(const Conditions &conditions)
         return "strace would count the writes of the WebAssembly runtime too";
     if (wasi && conditions.ioctls_fail)
         return "strace would make the terminal requests of the WebAssembly runtime fail too";
-    if (conditions.sighup_ignored && under_emulator() && !wasi)
-        return "qemu-user catches every signal, and may interrupt a read with one that is ignored";
+    if (conditions.sighup_ignored && under_emulator() && !wasi && !musl)
+        return "qemu-user catches every signal, and a read that an ignored one interrupts fails "
+               "with EINTR, which glibc's stdin does not read again";
     if (wasi && conditions.out == Stdout::BrokenPipe && conditions.sigpipe == Sigpipe::Default)
         return "Node ignores SIGPIPE: the write fails with EPIPE instead";
     return "";
