@@ -7,13 +7,14 @@
 if(WIN32 OR QUADRATIC_TARGET_LIBC STREQUAL "wasi")
   # What a Windows user, or one of a WebAssembly runtime, unpacks: the
   # program with a text on running it there, and the licence; for
-  # WebAssembly also the script that runs it under Node.
+  # WebAssembly also the script that runs it under Node, and its launcher.
   install(TARGETS quadratic RUNTIME DESTINATION . COMPONENT program)
   if(WIN32)
     install(FILES docs/windows.txt DESTINATION . RENAME README.txt COMPONENT readme)
   else()
     install(FILES docs/wasi.txt DESTINATION . RENAME README.txt COMPONENT readme)
     install(FILES cmake/toolchains/wasi-run.mjs DESTINATION . COMPONENT program)
+    install(PROGRAMS cmake/toolchains/wasi-run DESTINATION . COMPONENT program)
   endif()
   install(FILES LICENSE DESTINATION . COMPONENT licence)
 else()

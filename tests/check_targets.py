@@ -168,7 +168,8 @@ for cells in rows(table_text):
         want = {"build": "built only", "refused": "refused"}.get(entry["tests"])
         if want is None:
             want = ("qemu-user" if emulator.startswith("qemu-") else "Wine" if emulator == "wine"
-                    else "Node" if emulator == "node" else "natively")
+                    else "Node" if "cmake/toolchains/wasi-run" in entry.get("emulator", [])
+                    else "natively")
         if want not in tested:
             problems.append(f"CONTRIBUTING.md: Platforms says {name} is tested {tested!r}, "
                             f"not {want!r} as its entry says")

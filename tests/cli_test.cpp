@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -227,10 +228,26 @@ Conditions terminal_hung_up_if_asked()
     return s;
 }
 
+// /dev/null on all three streams, as subprocess.run(..., stdin=DEVNULL,
+// stdout=DEVNULL, stderr=DEVNULL) starts a program.
+Conditions dev_null_everywhere()
+{
+    Conditions s = streams(Stdin::DevNullReadWrite, Stdout::DevNullReadWrite);
+    s.err = Stderr::DevNullReadWrite;
+    return s;
+}
+
 const std::vector<Streams> kStreams = {
     {"stdin_a_directory", "", streams(Stdin::Directory), kPrompt, EISDIR, 0},
     {"stdin_closed", "", streams(Stdin::Closed), kPrompt, EBADF, 0},
     {"stdin_write_only", "", streams(Stdin::WriteOnly), kPrompt, EBADF, 0},
+    // /dev/null, however it was opened, ends the input at once and takes
+    // what is written.
+    {"stdin_dev_null_for_reading_and_writing", "", streams(Stdin::DevNullReadWrite),
+     kPrompt + kNoRoot, 0, 0},
+    {"stdout_dev_null_for_reading_and_writing", "1 -3 2\n",
+     streams(Stdin::Given, Stdout::DevNullReadWrite), "", 0, 0},
+    {"dev_null_for_reading_and_writing_everywhere", "", dev_null_everywhere(), "", 0, 0},
     // A terminal that has hung up reads as the end of input.
     {"stdin_a_hung_up_terminal", "", streams(Stdin::HungUpTerminal), kPrompt, EIO, 0},
     // It hangs up while the program waits for the end of the line.
@@ -338,7 +355,7 @@ TEST_P(StreamCases, ReportWhatCannotBeReadOrWritten)
     if (expected.write_error != 0)
         err += "quadratic: write error: " + reason(expected.write_error) + "\n";
     EXPECT_EQ(r.out, expected.out);
-    EXPECT_EQ(r.err, err);
+    EXPECT_EQ(r.err, k.conditions.err == Stderr::Captured ? err : "");
     EXPECT_EQ(r.status, err.empty() ? 0 : 1);
 }
 
@@ -513,12 +530,45 @@ public:
 
     bool send(int signal) const { return kill(pid_, signal) == 0; }
 
+    // Waits, for 10 s at most, until the program sleeps with no signal
+    // pending, or is gone, as Linux says in /proc. After the prompt it has
+    // nothing but its input to wait for, and a signal that it has taken has
+    // done what it does by then. Elsewhere, waits a second.
+    void wait_until_asleep() const
+    {
+        const std::string path = "/proc/" + std::to_string(pid_) + "/status";
+        for (int i = 0; i < 1000; ++i) {
+            std::FILE *f = std::fopen(path.c_str(), "r");
+            if (!f) {
+                if (i == 0)
+                    sleep(1);
+                return;
+            }
+            bool asleep = false, pending = false;
+            for (char line[256]; std::fgets(line, sizeof line, f);) {
+                const std::string l = line;
+                if (l.rfind("State:", 0) == 0)
+                    asleep = l.find("(sleeping)") != std::string::npos ||
+                             l.find("(zombie)") != std::string::npos;
+                if (l.rfind("SigPnd:", 0) == 0 || l.rfind("ShdPnd:", 0) == 0)
+                    pending = pending || std::strtoull(line + 7, nullptr, 16) != 0;
+            }
+            std::fclose(f);
+            if (asleep && !pending)
+                return;
+            const timespec pause{0, 10000000};
+            nanosleep(&pause, nullptr);
+        }
+    }
+
     void stop_writing() { close_fd(to_); }
     void stop_reading() { close_fd(from_); }
 
+    // The program's status; one that is still there, or stopped, after 10 s
+    // is killed.
     int wait()
     {
-        const int status = wait_for(pid_);
+        const int status = wait_for(pid_, 10000);
         pid_ = -1;
         return status;
     }
@@ -545,24 +595,56 @@ TEST(Cli, PromptReachesAPipeBeforeTheRead)
     EXPECT_EQ(program.err(), "");
 }
 
-// A SIGHUP that the parent ignores, as nohup does, stays ignored: the program
-// answers what it is sent after it.
-TEST(Cli, IgnoredSighupStaysIgnored)
+// A signal during the read: one that the parent ignores stays ignored, and
+// the program answers what it is sent after it; one left to its default
+// ends the program, silently, as it ends other programs.
+struct Signalled {
+    const char *name;
+    int signal;
+    bool ignored; // by the parent, which starts the program so
+};
+
+const std::vector<Signalled> kSignals = {
+    // As nohup starts a program.
+    {"sighup_ignored", SIGHUP, true},
+    // As a shell without job control starts one in the background.
+    {"sigint_ignored", SIGINT, true},
+    {"sigusr1_ignored", SIGUSR1, true},
+    {"sigtstp_ignored", SIGTSTP, true},
+    {"sighup", SIGHUP, false},
+    // Node would open its inspector on it.
+    {"sigusr1", SIGUSR1, false},
+};
+
+class SignalCases : public testing::TestWithParam<Signalled> {};
+
+TEST_P(SignalCases, ActAsTheyDoOnAnyProgram)
 {
+    const Signalled &k = GetParam();
     Conditions conditions;
-    conditions.sighup_ignored = true;
+    if (k.ignored)
+        conditions.ignored = {k.signal};
     if (const std::string why = cannot_show(conditions); !why.empty())
         GTEST_SKIP() << why;
     Conversation program(conditions);
     ASSERT_TRUE(program.started());
     EXPECT_EQ(program.read(true), kPrompt);
-    EXPECT_TRUE(program.send(SIGHUP));
-    EXPECT_TRUE(program.say("1 -3 2\n"));
+    program.wait_until_asleep();
+    EXPECT_TRUE(program.send(k.signal));
+    if (k.ignored) {
+        program.wait_until_asleep();
+        EXPECT_TRUE(program.say("1 -3 2\n"));
+        program.stop_writing();
+    }
+    // The output ends when the program does. One that the signal did not end
+    // answers the end of its input afterwards, and the test sees that.
+    EXPECT_EQ(program.read(false), k.ignored ? kTwoRoots + roots("1", "2") : "");
     program.stop_writing();
-    EXPECT_EQ(program.read(false), kTwoRoots + roots("1", "2"));
-    EXPECT_EQ(program.wait(), 0);
+    EXPECT_EQ(program.wait(), k.ignored ? 0 : 128 + k.signal);
     EXPECT_EQ(program.err(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cli, SignalCases, testing::ValuesIn(kSignals), RowName());
 
 // Reading 1e999 leaves ERANGE in errno; a write that fails after it must
 // still be reported with its own reason. The prompt is read, then the reader

@@ -27,7 +27,7 @@
 //                            has a slash, the others with a slash that are
 //                            not options paths like the program's, such as
 //                            "qemu-aarch64 -L /usr/aarch64-linux-gnu" or
-//                            "node cmake/toolchains/wasi-run.mjs"; empty for
+//                            "sh cmake/toolchains/wasi-run"; empty for
 //                            none; this build's emulator when it is unset
 //   QUADRATIC_TEST_LIBC      the program's C library, whose texts of errors
 //                            the tests expect: glibc, musl, wasi, windows or
@@ -91,6 +91,8 @@ enum class Stdin {
     Closed,            // no descriptor 0
     Directory,         // a directory opened for reading
     WriteOnly,         // /dev/null opened for writing only
+    DevNullReadWrite,  // /dev/null opened for reading and writing, once for
+                       // every stream that is, as Python's subprocess.DEVNULL
     Terminal,          // a pseudo-terminal, `input` typed at it before the start
     HungUpTerminal,    // a pseudo-terminal whose other side was closed
     HangingUpTerminal, // a pseudo-terminal, `input` typed at it, that hangs
@@ -103,13 +105,19 @@ enum class Stdin {
 
 // Only Captured exists on Windows.
 enum class Stdout {
-    Captured,       // to a file, so fully buffered
-    Terminal,       // to a pseudo-terminal, so line-buffered; captured raw
-    HungUpTerminal, // to a pseudo-terminal whose other side was closed
-    DevFull,        // /dev/full, where every write fails
-    Closed,         // no descriptor 1
-    BrokenPipe,     // a pipe that nobody reads
+    Captured,         // to a file, so fully buffered
+    Terminal,         // to a pseudo-terminal, so line-buffered; captured raw
+    HungUpTerminal,   // to a pseudo-terminal whose other side was closed
+    DevFull,          // /dev/full, where every write fails
+    Closed,           // no descriptor 1
+    BrokenPipe,       // a pipe that nobody reads
+    DevNullReadWrite, // /dev/null for reading and writing, as Python's DEVNULL
+                      // and Node's stdio 'ignore' open it for standard output
 };
+
+// Standard error, which the tests capture but where Python's DEVNULL or
+// Node's stdio 'ignore' is asked for. Only Captured exists on Windows.
+enum class Stderr { Captured, DevNullReadWrite };
 
 #ifndef _WIN32
 // What the program does on SIGPIPE: the default, as a shell starts it, or
@@ -135,6 +143,7 @@ struct FailingCall {
 struct Conditions {
     Stdin in = Stdin::Given;
     Stdout out = Stdout::Captured;
+    Stderr err = Stderr::Captured;
     std::vector<std::string> args = {};
     // Faults that strace plants: one call that fails, and every ioctl(2) of
     // the program failing with EIO, as on a terminal that has hung up.
@@ -144,8 +153,10 @@ struct Conditions {
     long memory_kib = 0;
 #ifndef _WIN32
     Sigpipe sigpipe = Sigpipe::Default;
-    // SIGHUP ignored, as nohup starts a program, rather than the default.
-    bool sighup_ignored = false;
+    // Signals that the program starts with ignored, as nohup ignores SIGHUP
+    // and a shell SIGINT for a command run in the background, rather than
+    // their defaults.
+    std::vector<int> ignored = {};
 #endif
     int timeout_ms = 10000; // a run that takes longer is killed
 
@@ -178,7 +189,7 @@ std::string reason(int error);
 // Why the tested program cannot be run under these conditions, or empty:
 // the faults need strace, the memory limit a program that can start under
 // it, a WebAssembly runtime cannot show some kinds of stream, and qemu-user
-// an ignored SIGHUP with glibc.
+// an ignored signal with glibc.
 std::string cannot_show(const Conditions &conditions);
 
 // Starts the program with the given file actions, which it then destroys.
@@ -187,8 +198,9 @@ std::string cannot_show(const Conditions &conditions);
 // reading cannot end it.
 int spawn_program(posix_spawn_file_actions_t &fa, const Conditions &conditions, pid_t &pid);
 
-// Waits for the process and returns its exit status, or 128 + its signal.
-int wait_for(pid_t pid);
+// Waits for the process and returns its exit status, or 128 + its signal;
+// with a time allowed, kills its process group once it has passed.
+int wait_for(pid_t pid, int timeout_ms = -1);
 
 // Closes the descriptor, if it is one, and marks it closed (-1).
 void close_fd(int &fd);

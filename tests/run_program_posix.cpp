@@ -33,12 +33,9 @@ std::string slurp(std::FILE *f)
 std::string reason(int error)
 {
     // musl's texts, which wasi-libc has too, where they differ from glibc's,
-    // for the errors that the tests expect. Node's WASI refuses to read a
-    // directory with EBADF: its rights allow no reading.
-    const bool wasi = std::strcmp(tested_libc(), "wasi") == 0;
-    if (wasi && error == EISDIR)
-        error = EBADF;
-    const bool musl = wasi || std::strcmp(tested_libc(), "musl") == 0;
+    // for the errors that the tests expect.
+    const bool musl =
+        std::strcmp(tested_libc(), "musl") == 0 || std::strcmp(tested_libc(), "wasi") == 0;
     if (musl && error == EIO)
         return "I/O error";
     if (musl && error == ENOMEM)
@@ -67,11 +64,9 @@ std::string cannot_show(const Conditions &conditions)
         return "strace would count the writes of the WebAssembly runtime too";
     if (wasi && conditions.ioctls_fail)
         return "strace would make the terminal requests of the WebAssembly runtime fail too";
-    if (conditions.sighup_ignored && under_emulator() && !wasi && !musl)
+    if (!conditions.ignored.empty() && under_emulator() && !wasi && !musl)
         return "qemu-user catches every signal, and a read that an ignored one interrupts fails "
                "with EINTR, which glibc's stdin does not read again";
-    if (wasi && conditions.out == Stdout::BrokenPipe && conditions.sigpipe == Sigpipe::Default)
-        return "Node ignores SIGPIPE: the write fails with EPIPE instead";
     return "";
 }
 
@@ -263,8 +258,13 @@ void close_fd(int &fd)
     fd = -1;
 }
 
-int wait_for(pid_t pid)
+int wait_for(pid_t pid, int timeout_ms)
 {
+    int status = 0;
+    if (timeout_ms >= 0 && wait_until(pid, now_us() + timeout_ms * 1000LL, status))
+        return status;
+    if (timeout_ms >= 0)
+        kill(-pid, SIGKILL);
     int st = 0;
     while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
     }
@@ -294,10 +294,12 @@ int spawn_program(posix_spawn_file_actions_t &fa, const Conditions &conditions, 
         argv.push_back(s.data());
     argv.push_back(nullptr);
     // A signal that is ignored stays ignored in the program.
-    if (conditions.sighup_ignored)
-        signal(SIGHUP, SIG_IGN);
+    std::vector<void (*)(int)> dispositions;
+    for (const int s : conditions.ignored)
+        dispositions.push_back(signal(s, SIG_IGN));
     const int rc = posix_spawn(&pid, argv[0], &fa, &attr, argv.data(), environ);
-    signal(SIGHUP, SIG_DFL);
+    for (std::size_t i = conditions.ignored.size(); i-- > 0;)
+        signal(conditions.ignored[i], dispositions[i]);
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&fa);
     return rc;
@@ -319,6 +321,13 @@ Result run_program(const std::string &input, const Conditions &conditions)
 
     Pty in_pty, out_pty;
     int socket_end = -1, pipe_end = -1;
+    // One /dev/null for all the streams that ask for it, as Python opens it.
+    int dev_null = -1;
+    if (conditions.in == Stdin::DevNullReadWrite || conditions.out == Stdout::DevNullReadWrite ||
+        conditions.err == Stderr::DevNullReadWrite) {
+        dev_null = open("/dev/null", O_RDWR | O_CLOEXEC);
+        EXPECT_GE(dev_null, 0) << std::strerror(errno);
+    }
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     switch (conditions.in) {
@@ -330,6 +339,7 @@ Result run_program(const std::string &input, const Conditions &conditions)
     case Stdin::WriteOnly:
         posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_WRONLY, 0);
         break;
+    case Stdin::DevNullReadWrite: posix_spawn_file_actions_adddup2(&fa, dev_null, 0); break;
     case Stdin::Terminal:
         EXPECT_TRUE(in_pty.open(false) && write_all(in_pty.master, input)) << std::strerror(errno);
         posix_spawn_file_actions_adddup2(&fa, in_pty.slave, 0);
@@ -382,8 +392,10 @@ Result run_program(const std::string &input, const Conditions &conditions)
         posix_spawn_file_actions_adddup2(&fa, pipe_end, 1);
         break;
     }
+    case Stdout::DevNullReadWrite: posix_spawn_file_actions_adddup2(&fa, dev_null, 1); break;
     }
-    posix_spawn_file_actions_adddup2(&fa, fileno(err), 2);
+    posix_spawn_file_actions_adddup2(
+        &fa, conditions.err == Stderr::DevNullReadWrite ? dev_null : fileno(err), 2);
 
     pid_t pid;
     const long long deadline = now_us() + conditions.timeout_ms * 1000LL;
@@ -391,6 +403,7 @@ Result run_program(const std::string &input, const Conditions &conditions)
     // The program holds its own copies.
     close_fd(pipe_end);
     close_fd(socket_end);
+    close_fd(dev_null);
     close_fd(in_pty.slave);
     close_fd(out_pty.slave);
     EXPECT_EQ(rc, 0) << std::strerror(rc);
