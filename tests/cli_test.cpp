@@ -228,6 +228,22 @@ Conditions terminal_hung_up_if_asked()
     return s;
 }
 
+// A socket that gives `input` and then fails, whose first read fails too.
+Conditions reset_after_a_failed_read(int error)
+{
+    Conditions s = nth_read_fails(1, error);
+    s.in = Stdin::ResetSocket;
+    return s;
+}
+
+// The system refuses the program every request for memory.
+Conditions no_memory_from_the_system()
+{
+    Conditions s;
+    s.failing = {Call::Allocation, 1, ENOMEM};
+    return s;
+}
+
 // /dev/null on all three streams, as subprocess.run(..., stdin=DEVNULL,
 // stdout=DEVNULL, stderr=DEVNULL) starts a program.
 Conditions dev_null_everywhere()
@@ -248,6 +264,9 @@ const std::vector<Streams> kStreams = {
     {"stdout_dev_null_for_reading_and_writing", "1 -3 2\n",
      streams(Stdin::Given, Stdout::DevNullReadWrite), "", 0, 0},
     {"dev_null_for_reading_and_writing_everywhere", "", dev_null_everywhere(), "", 0, 0},
+    {"stdin_an_empty_pipe_that_does_not_block", "", streams(Stdin::EmptyPipe), kPrompt, EAGAIN, 0},
+    // The program's own input stream, where it has one, cannot be had.
+    {"no_memory_for_the_input_stream", "1 -3 2\n", no_memory_from_the_system(), kPrompt, ENOMEM, 0},
     // A terminal that has hung up reads as the end of input.
     {"stdin_a_hung_up_terminal", "", streams(Stdin::HungUpTerminal), kPrompt, EIO, 0},
     // It hangs up while the program waits for the end of the line.
@@ -286,6 +305,9 @@ const std::vector<Streams> kStreams = {
     // The blank after c ends it, and the failing read is never made.
     {"stdin_reset_after_three_numbers", "1 -3 2 ", streams(Stdin::ResetSocket),
      kPrompt + kTwoRoots + roots("1", "2"), 0, 0},
+    // The first read fails, and a C library that reads again then meets the
+    // reset: the first reason is the one given.
+    {"first_of_two_read_errors", "1 -3", reset_after_a_failed_read(EAGAIN), kPrompt, EAGAIN, 0},
     // A read that fails once, after which the input reads well: the text,
     // or the number too large for a double, that the C library may then
     // convert must not give the reason (EINVAL, ERANGE), nor the reads after

@@ -101,6 +101,8 @@ enum class Stdin {
                        // lines, whose reads give up after 0.1 s (MIN 0, TIME 1)
     ResetSocket,       // a socket that gives `input`, then fails: its peer went
                        // away without reading what it was sent
+    EmptyPipe,         // a pipe that is not blocking, with nothing in it yet
+                       // and its writer still there
 };
 
 // Only Captured exists on Windows.
@@ -126,9 +128,10 @@ enum class Sigpipe { Default, Ignored };
 #endif
 
 // The calls of the program that strace can make fail: its reads of
-// standard input, a file (read(2) or readv(2)), and its writes (write(2) or
-// writev(2)).
-enum class Call { Read, Write };
+// standard input, a file (read(2) or readv(2)), its writes (write(2) or
+// writev(2)), and its requests for memory from the system (brk(2) and
+// mmap(2)), where every one from the nth on fails.
+enum class Call { Read, Write, Allocation };
 
 // The call of the program that fails once.
 struct FailingCall {
@@ -195,8 +198,11 @@ std::string cannot_show(const Conditions &conditions);
 // Starts the program with the given file actions, which it then destroys.
 // Returns posix_spawn's result: 0, or the error number. The test process
 // itself ignores SIGPIPE from then on, so that a program that stopped
-// reading cannot end it.
-int spawn_program(posix_spawn_file_actions_t &fa, const Conditions &conditions, pid_t &pid);
+// reading cannot end it. `input` is what strace is to take for standard
+// input where it fails a read: the path of its file, or for a socket
+// socket:[INODE], as Linux names it.
+int spawn_program(posix_spawn_file_actions_t &fa, const Conditions &conditions, pid_t &pid,
+                  const std::string &input = "/dev/stdin");
 
 // Waits for the process and returns its exit status, or 128 + its signal;
 // with a time allowed, kills its process group once it has passed.

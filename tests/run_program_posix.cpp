@@ -56,6 +56,18 @@ std::string cannot_show(const Conditions &conditions)
     const bool musl = std::strcmp(tested_libc(), "musl") == 0;
     if (conditions.traced() && !*QUADRATIC_STRACE)
         return "strace was not found when the tests were configured";
+    if (conditions.failing.nth > 0 && conditions.failing.call == Call::Allocation) {
+        // Only musl's program, static, asks the system for memory, and only
+        // for its own input stream.
+        if (wasi)
+            return "the WebAssembly module takes its memory from what it starts with, which no "
+                   "runtime takes back";
+        if (!musl)
+            return "the program reads stdin, which needs no memory, and the dynamic loader's "
+                   "requests would fail first";
+        if (under_emulator())
+            return "the emulator's own requests for memory would fail too";
+    }
     if (conditions.memory_kib > 0 && asan)
         return "a program built with AddressSanitizer cannot start with its memory limited";
     if (conditions.memory_kib > 0 && under_emulator())
@@ -208,8 +220,9 @@ bool write_all(int fd, const std::string &s)
 }
 
 // The emulator's command, if any, then the program's path, under the
-// wrappers that the conditions asks for.
-std::vector<std::string> command(const Conditions &conditions)
+// wrappers that the conditions asks for. `input` is the path that strace
+// resolves standard input to.
+std::vector<std::string> command(const Conditions &conditions, const std::string &input)
 {
     std::vector<std::string> argv;
     if (conditions.traced()) {
@@ -222,14 +235,17 @@ std::vector<std::string> command(const Conditions &conditions)
         // with read(2) or readv(2).
         std::string traced;
         if (const FailingCall &f = conditions.failing; f.nth > 0) {
-            traced = f.call == Call::Read ? "read,readv" : "write,writev";
+            traced = f.call == Call::Read    ? "read,readv"
+                     : f.call == Call::Write ? "write,writev"
+                                             : "brk,mmap";
             // Only the reads of standard input, which the tracer names by
             // the file's path: the dynamic loader, an emulator or a
             // sanitizer's run-time read other files first.
             if (f.call == Call::Read)
-                argv.insert(argv.end(), {"-P", "/dev/stdin"});
+                argv.insert(argv.end(), {"-P", input});
             const std::string error = std::to_string(f.error);
-            const std::string when = std::to_string(f.nth);
+            const std::string when =
+                std::to_string(f.nth) + (f.call == Call::Allocation ? "+" : "");
             argv.insert(argv.end(),
                         {"-e", "inject=" + traced + ":error=" + error + ":when=" + when});
         }
@@ -271,7 +287,8 @@ int wait_for(pid_t pid, int timeout_ms)
     return decode(st);
 }
 
-int spawn_program(posix_spawn_file_actions_t &fa, const Conditions &conditions, pid_t &pid)
+int spawn_program(posix_spawn_file_actions_t &fa, const Conditions &conditions, pid_t &pid,
+                  const std::string &input)
 {
     signal(SIGPIPE, SIG_IGN);
     posix_spawnattr_t attr;
@@ -288,7 +305,7 @@ int spawn_program(posix_spawn_file_actions_t &fa, const Conditions &conditions, 
         flags |= POSIX_SPAWN_SETSIGDEF;
     }
     posix_spawnattr_setflags(&attr, flags);
-    std::vector<std::string> args = command(conditions);
+    std::vector<std::string> args = command(conditions, input);
     std::vector<char *> argv;
     for (auto &s : args)
         argv.push_back(s.data());
@@ -320,7 +337,10 @@ Result run_program(const std::string &input, const Conditions &conditions)
     std::rewind(in);
 
     Pty in_pty, out_pty;
-    int socket_end = -1, pipe_end = -1;
+    // The test's copies of the program's standard input and output, where
+    // they are made here, and a pipe's writer, held until the end.
+    int in_end = -1, pipe_end = -1, writer = -1;
+    std::string traced_input = "/dev/stdin";
     // One /dev/null for all the streams that ask for it, as Python opens it.
     int dev_null = -1;
     if (conditions.in == Stdin::DevNullReadWrite || conditions.out == Stdout::DevNullReadWrite ||
@@ -366,8 +386,22 @@ Result run_program(const std::string &input, const Conditions &conditions)
             << std::strerror(errno);
         EXPECT_TRUE(write_all(ends[1], input) && write_all(ends[0], "unread"));
         close_fd(ends[1]);
-        socket_end = ends[0];
-        posix_spawn_file_actions_adddup2(&fa, socket_end, 0);
+        in_end = ends[0];
+        struct stat st;
+        if (fstat(in_end, &st) == 0)
+            traced_input = "socket:[" + std::to_string(st.st_ino) + "]";
+        posix_spawn_file_actions_adddup2(&fa, in_end, 0);
+        break;
+    }
+    case Stdin::EmptyPipe: {
+        // The program's reading end is not blocking; the test holds the
+        // writing end until the program is done.
+        int ends[2] = {-1, -1};
+        EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0) << std::strerror(errno);
+        EXPECT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0) << std::strerror(errno);
+        in_end = ends[0];
+        writer = ends[1];
+        posix_spawn_file_actions_adddup2(&fa, in_end, 0);
         break;
     }
     }
@@ -399,10 +433,10 @@ Result run_program(const std::string &input, const Conditions &conditions)
 
     pid_t pid;
     const long long deadline = now_us() + conditions.timeout_ms * 1000LL;
-    const int rc = spawn_program(fa, conditions, pid);
+    const int rc = spawn_program(fa, conditions, pid, traced_input);
     // The program holds its own copies.
     close_fd(pipe_end);
-    close_fd(socket_end);
+    close_fd(in_end);
     close_fd(dev_null);
     close_fd(in_pty.slave);
     close_fd(out_pty.slave);
@@ -423,6 +457,7 @@ Result run_program(const std::string &input, const Conditions &conditions)
         r.out = conditions.out == Stdout::Terminal ? out_pty.drain() : slurp(out);
         r.err = slurp(err);
     }
+    close_fd(writer);
     std::fclose(in);
     std::remove(in_path.c_str());
     std::fclose(out);
