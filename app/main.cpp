@@ -92,8 +92,22 @@ int seek_input(void *, off_t *offset, int whence)
 // goes to `reason`; null if that stream cannot be had.
 std::FILE *open_input(int &reason)
 {
-#ifdef QUADRATIC_OWN_INPUT
+#if defined(QUADRATIC_OWN_INPUT)
     return fopencookie(&reason, "r", {read_input, nullptr, seek_input, nullptr});
+#elif defined(_WIN32)
+    // mingw-w64's scanf saves errno before it skips blanks and puts it back
+    // after, so that a read failing there, as the first does on a handle
+    // that is closed, write-only or a directory, loses its reason. The first
+    // read is made here instead, and its character put back for scanf. At
+    // the end of input scanf reads again and finds the end again, a Ctrl-Z
+    // at the console too, which the C library remembers.
+    errno = 0;
+    const int first = std::getc(stdin);
+    if (first != EOF)
+        std::ungetc(first, stdin);
+    else if (std::ferror(stdin) != 0)
+        reason = failure_reason();
+    return stdin;
 #else
     static_cast<void>(reason);
     return stdin;

@@ -2,7 +2,8 @@
 
 // Runs the built program with a given standard input and compares what it
 // writes, byte for byte, and its exit status. Standard input and output that
-// fail in the ways of a Unix system are tried on Unix only.
+// fail in the ways of a Unix system are tried on Unix, and on Windows those
+// that it has too.
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -163,8 +164,6 @@ TEST(Cli, IgnoresArguments)
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }
-
-#ifndef _WIN32
 
 // Standard streams of the kinds a user's may be, healthy or failing. Input
 // that cannot be read and output that cannot be written are reported, each
@@ -376,12 +375,14 @@ TEST_P(StreamCases, ReportWhatCannotBeReadOrWritten)
         err += "quadratic: read error: " + reason(expected.read_error) + "\n";
     if (expected.write_error != 0)
         err += "quadratic: write error: " + reason(expected.write_error) + "\n";
-    EXPECT_EQ(r.out, expected.out);
-    EXPECT_EQ(r.err, k.conditions.err == Stderr::Captured ? err : "");
+    EXPECT_EQ(r.out, platform_text(expected.out));
+    EXPECT_EQ(r.err, k.conditions.err == Stderr::Captured ? platform_text(err) : "");
     EXPECT_EQ(r.status, err.empty() ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, StreamCases, testing::ValuesIn(kStreams), RowName());
+
+#ifndef _WIN32
 
 // glibc keeps the digits of a number in memory while it reads them; a number
 // too long for the memory the program may have is a read error, whichever

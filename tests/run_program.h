@@ -85,7 +85,8 @@ inline std::string platform_text(const std::string &lf)
 #endif
 }
 
-// Only Given exists on Windows.
+// Given, Closed, Directory, WriteOnly and DevNullReadWrite exist on Windows
+// too, with NUL for /dev/null.
 enum class Stdin {
     Given,             // `input`, from a file
     Closed,            // no descriptor 0
@@ -105,7 +106,7 @@ enum class Stdin {
                        // and its writer still there
 };
 
-// Only Captured exists on Windows.
+// Captured, Closed and DevNullReadWrite exist on Windows too.
 enum class Stdout {
     Captured,         // to a file, so fully buffered
     Terminal,         // to a pseudo-terminal, so line-buffered; captured raw
@@ -118,14 +119,12 @@ enum class Stdout {
 };
 
 // Standard error, which the tests capture but where Python's DEVNULL or
-// Node's stdio 'ignore' is asked for. Only Captured exists on Windows.
+// Node's stdio 'ignore' is asked for.
 enum class Stderr { Captured, DevNullReadWrite };
 
-#ifndef _WIN32
 // What the program does on SIGPIPE: the default, as a shell starts it, or
-// ignore it, as the test process does.
+// ignore it, as the test process does. Windows has no signals.
 enum class Sigpipe { Default, Ignored };
-#endif
 
 // The calls of the program that strace can make fail: its reads of
 // standard input, a file (read(2) or readv(2)), its writes (write(2) or
@@ -141,8 +140,8 @@ struct FailingCall {
 };
 
 // How a run is set up besides its input. All but the given input, the
-// captured output and the arguments are for Unix only; cannot_show() says
-// where they cannot be had.
+// captured output, the arguments and the streams that exist on Windows are
+// for Unix only; cannot_show() says where they cannot be had.
 struct Conditions {
     Stdin in = Stdin::Given;
     Stdout out = Stdout::Captured;
@@ -154,20 +153,15 @@ struct Conditions {
     bool ioctls_fail = false;
     // The program's address space limit in KiB (RLIMIT_AS); 0 for none.
     long memory_kib = 0;
-#ifndef _WIN32
     Sigpipe sigpipe = Sigpipe::Default;
     // Signals that the program starts with ignored, as nohup ignores SIGHUP
     // and a shell SIGINT for a command run in the background, rather than
     // their defaults.
     std::vector<int> ignored = {};
-#endif
     int timeout_ms = 10000; // a run that takes longer is killed
 
     // Whether the run is under strace.
-    bool traced() const
-    {
-        return failing.nth > 0 || ioctls_fail;
-    }
+    bool traced() const { return failing.nth > 0 || ioctls_fail; }
 };
 
 struct Result {
@@ -183,7 +177,6 @@ struct Result {
 // conditions, with their arguments after its name.
 Result run_program(const std::string &input, const Conditions &conditions = {});
 
-#ifndef _WIN32
 // The tested program's words for an error that the system gives: its C
 // library's, which for some numbers are not those of the C library the tests
 // are built with, about the error that its runtime passes on.
@@ -191,10 +184,11 @@ std::string reason(int error);
 
 // Why the tested program cannot be run under these conditions, or empty:
 // the faults need strace, the memory limit a program that can start under
-// it, a WebAssembly runtime cannot show some kinds of stream, and qemu-user
-// an ignored signal with glibc.
+// it, a WebAssembly runtime cannot show some kinds of stream, qemu-user
+// an ignored signal with glibc, and Windows most of them.
 std::string cannot_show(const Conditions &conditions);
 
+#ifndef _WIN32
 // Starts the program with the given file actions, which it then destroys.
 // Returns posix_spawn's result: 0, or the error number. The test process
 // itself ignores SIGPIPE from then on, so that a program that stopped

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -98,14 +99,67 @@ std::wstring widened(const std::string &utf8)
     return w;
 }
 
+// A handle that a child process can inherit: NUL, or a directory, opened
+// with the access asked for; closed with the object.
+class Opened {
+public:
+    Opened(const wchar_t *path, DWORD access, DWORD flags = 0)
+    {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        handle_ = CreateFileW(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              &inherit, OPEN_EXISTING, flags, nullptr);
+    }
+    ~Opened()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+    }
+    Opened(const Opened &) = delete;
+    Opened &operator=(const Opened &) = delete;
+
+    HANDLE handle() const { return handle_; }
+
+private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// The temporary directory, which the tests may open.
+std::wstring temp_dir()
+{
+    wchar_t dir[MAX_PATH + 1];
+    return GetTempPathW(MAX_PATH + 1, dir) == 0 ? L"" : dir;
+}
+
 } // namespace
+
+std::string reason(int error)
+{
+    // The program's C library is the tests' own. Windows fails a read of a
+    // directory with ERROR_INVALID_FUNCTION, which it gives as EINVAL.
+    return std::strerror(error == EISDIR ? EINVAL : error);
+}
+
+std::string cannot_show(const Conditions &conditions)
+{
+    const bool in = conditions.in == Stdin::Given || conditions.in == Stdin::Closed ||
+                    conditions.in == Stdin::Directory || conditions.in == Stdin::WriteOnly ||
+                    conditions.in == Stdin::DevNullReadWrite;
+    const bool out = conditions.out == Stdout::Captured || conditions.out == Stdout::Closed ||
+                     conditions.out == Stdout::DevNullReadWrite;
+    if (!in || !out)
+        return "Windows has no such standard stream";
+    if (conditions.traced() || conditions.memory_kib != 0)
+        return "Windows has no strace and no limit on a program's memory";
+    if (conditions.sigpipe != Sigpipe::Default || !conditions.ignored.empty())
+        return "Windows has no signals";
+    return "";
+}
 
 Result run_program(const std::string &input, const Conditions &conditions)
 {
     Result r{-1, false, "", ""};
-    if (conditions.in != Stdin::Given || conditions.out != Stdout::Captured ||
-        conditions.traced() || conditions.memory_kib != 0) {
-        ADD_FAILURE() << "only given input and captured output are available on Windows";
+    if (const std::string why = cannot_show(conditions); !why.empty()) {
+        ADD_FAILURE() << why;
         return r;
     }
     TempFile in, out, err;
@@ -114,6 +168,22 @@ Result run_program(const std::string &input, const Conditions &conditions)
         return r;
     EXPECT_TRUE(in.write(input));
     in.rewind();
+    // A closed stream is no handle at all, as Windows starts a program
+    // without one.
+    const Opened write_only(L"NUL", GENERIC_WRITE), nul(L"NUL", GENERIC_READ | GENERIC_WRITE),
+        directory(temp_dir().c_str(), GENERIC_READ, FILE_FLAG_BACKUP_SEMANTICS);
+    HANDLE in_handle = in.handle();
+    switch (conditions.in) {
+    case Stdin::Closed: in_handle = nullptr; break;
+    case Stdin::Directory: in_handle = directory.handle(); break;
+    case Stdin::WriteOnly: in_handle = write_only.handle(); break;
+    case Stdin::DevNullReadWrite: in_handle = nul.handle(); break;
+    default: break;
+    }
+    HANDLE out_handle = conditions.out == Stdout::Closed             ? nullptr
+                        : conditions.out == Stdout::DevNullReadWrite ? nul.handle()
+                                                                     : out.handle();
+    HANDLE err_handle = conditions.err == Stderr::DevNullReadWrite ? nul.handle() : err.handle();
 
     // Under Wine the path may be the build's Unix path: it names the same
     // file on the drive that holds the working directory.
@@ -127,9 +197,9 @@ Result run_program(const std::string &input, const Conditions &conditions)
     STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = in.handle();
-    si.hStdOutput = out.handle();
-    si.hStdError = err.handle();
+    si.hStdInput = in_handle;
+    si.hStdOutput = out_handle;
+    si.hStdError = err_handle;
     PROCESS_INFORMATION pi{};
     // Wine, loaded, now and then fails a start with ERROR_INTERNAL_ERROR
     // that the next attempt does not: a program that cannot start fails
