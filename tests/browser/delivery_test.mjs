@@ -14,11 +14,11 @@
 //
 // Usage: node delivery_test.mjs [--site DIR] --modules DIR [--cmake CMAKE] [--esbuild ESBUILD]
 // Without --site, the site is the one beside the module that
-// QUADRATIC_TEST_PROGRAM names, and the test is skipped where that is no
-// WebAssembly module. The versions it serves are built from copies of web/
-// by cmake/web.cmake, with CMAKE and ESBUILD (cmake and esbuild on PATH by
-// default). Exits 0 when every test passes, 1 when one fails, 77 when
-// Chromium or playwright-core is missing.
+// QUADRATIC_TEST_PROGRAM names. The versions it serves are built from
+// copies of web/ by cmake/web.cmake, with CMAKE and ESBUILD (cmake and
+// esbuild on PATH by default). Each case is a test of node:test's; all are
+// skipped, saying why, where that is no WebAssembly module, or Chromium or
+// playwright-core is missing.
 
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
@@ -26,10 +26,10 @@ import { copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, 
          writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
-import { after, before, test } from "node:test";
+import { after, before, describe, test } from "node:test";
 import { parseArgs } from "node:util";
 
-import { findBrowser, launch, open, serve, skip, testedSite } from "./harness.mjs";
+import { browserSetting, newContext, open, painted, serve } from "./harness.mjs";
 import { host } from "./host.mjs";
 
 const { values: options } = parseArgs({
@@ -38,11 +38,9 @@ const { values: options } = parseArgs({
         cmake: { type: "string", default: "cmake" }, esbuild: { type: "string", default: "esbuild" },
     },
 });
-const browserFound = await findBrowser(options.modules);
-if (browserFound.missing)
-    skip(browserFound.missing);
-const site = testedSite(options.site);
-const module = join(site, readdirSync(site).find((f) => f.endsWith(".wasm")));
+const setting = await browserSetting(options.modules, options.site);
+const { site, browser } = setting;
+const module = setting.skip ? "" : join(site, readdirSync(site).find((f) => f.endsWith(".wasm")));
 const sources = new URL("../../web/", import.meta.url).pathname;
 const axePath = join(options.modules, "axe-core", "axe.min.js");
 
@@ -50,7 +48,6 @@ const ANSWER = "shemoitanet kv. gant. koeficientebi: a, b, c\nD>EPS=1e-07 aqvs 2
 const NOTE = "A new version is ready — reload";
 const DAY = 86400000;
 
-let browser;
 let scratch;
 const built = {}; // the versions beside the site: A (the site itself) and B's
 
@@ -101,8 +98,8 @@ const cacheNames = (page) => page.evaluate(() => caches.keys());
 
 // Opens `url` in a new context and waits until its service worker controls it.
 async function visit(url) {
-    const context = await browser.newContext();
     const errors = [];
+    const context = await newContext(browser, null);
     context.on("weberror", (e) => errors.push(String(e.error())));
     const page = await context.newPage();
     await page.goto(url);
@@ -129,201 +126,197 @@ async function violations(page) {
     return found;
 }
 
-before(async () => {
-    browser = await launch(browserFound);
-    scratch = mkdtempSync(join(tmpdir(), "quadratic-delivery-"));
-    built.A = site;
-    built.index = build("index", (dir) => {
-        const file = join(dir, "index.html");
-        writeFileSync(file, readFileSync(file, "utf8").replace("<head>", '<head>\n<meta name="edition" content="B">'));
+describe("delivery", { skip: setting.skip }, () => {
+    before(async () => {
+        scratch = mkdtempSync(join(tmpdir(), "quadratic-delivery-"));
+        built.A = site;
+        built.index = build("index", (dir) => {
+            const file = join(dir, "index.html");
+            writeFileSync(file, readFileSync(file, "utf8").replace("<head>", '<head>\n<meta name="edition" content="B">'));
+        });
+        built.script = build("script", (dir) => {
+            writeFileSync(join(dir, "app.js"), readFileSync(join(dir, "app.js"), "utf8") +
+                          '\ndocument.documentElement.dataset.edition = "B";\n');
+        });
     });
-    built.script = build("script", (dir) => {
-        writeFileSync(join(dir, "app.js"), readFileSync(join(dir, "app.js"), "utf8") +
-                      '\ndocument.documentElement.dataset.edition = "B";\n');
+
+    after(() => {
+        if (scratch)
+            rmSync(scratch, { recursive: true, force: true });
     });
-});
 
-after(async () => {
-    await browser?.close();
-    if (scratch)
-        rmSync(scratch, { recursive: true, force: true });
-});
+    test("a change to index.html alone, or to one script alone, makes a new service worker", () => {
+        const text = (version, file) => readFileSync(join(built[version], file), "utf8");
+        const names = (version) => readdirSync(built[version]).filter((f) => !f.endsWith(".map")).sort();
+        // The same files, index.html changed, and so sw.js.
+        assert.deepEqual(names("index"), names("A"));
+        assert.notEqual(text("index", "index.html"), text("A", "index.html"));
+        assert.notEqual(text("index", "sw.js"), text("A", "sw.js"));
+        // One script of a new name, which index.html and sw.js give.
+        assert.equal(names("script").filter((f) => !names("A").includes(f)).length, 1);
+        assert.notEqual(text("script", "sw.js"), text("A", "sw.js"));
+    });
 
-test("a change to index.html alone, or to one script alone, makes a new service worker", () => {
-    const text = (version, file) => readFileSync(join(built[version], file), "utf8");
-    const names = (version) => readdirSync(built[version]).filter((f) => !f.endsWith(".map")).sort();
-    // The same files, index.html changed, and so sw.js.
-    assert.deepEqual(names("index"), names("A"));
-    assert.notEqual(text("index", "index.html"), text("A", "index.html"));
-    assert.notEqual(text("index", "sw.js"), text("A", "sw.js"));
-    // One script of a new name, which index.html and sw.js give.
-    assert.equal(names("script").filter((f) => !names("A").includes(f)).length, 1);
-    assert.notEqual(text("script", "sw.js"), text("A", "sw.js"));
-});
-
-test("the bundled page shows what the page of its sources shows", async () => {
-    // web/ as it is, with the module under its own name: the page of the
-    // sources, each module loaded by the browser.
-    const plain = join(scratch, "plain");
-    cpSync(sources, plain, { recursive: true });
-    copyFileSync(module, join(plain, "quadratic.wasm"));
-    const servers = [await serve(site), await serve(plain)];
-    const errors = [];
-    const INPUTS = ["1 -3 2", "1\n-3\n2", "2 -7 3", "1 2 1", "1 0 1", "-1 0 4", "", "2", "1, -3, 2", "abc",
-                    "0,5 -3 2", "0 2 1", "0 0 5", "1 2 0.99999999", "1 1e200 1", "1e999 -3 2", "1e-320 1 0",
-                    "1 1e-320 0", "1 -20000000000000004 1e32", "0x1p0 -0x3p0 2", "nan 1 1", "inf 1 1",
-                    "-2.470328229206232720882843964341107e-324 1 0", "1 -7.410984687618698162648531893023321e-324 0"];
-    try {
-        for (const width of [360, 800]) {
-            const shown = [];
-            for (const { base } of servers) {
-                const context = await browser.newContext({ viewport: { width, height: 900 } });
-                context.on("console", (m) => m.type() === "error" && errors.push(m.text()));
-                context.on("weberror", (e) => errors.push(String(e.error())));
-                const page = await context.newPage();
-                await open(page, base, "#input=1+2+1");
-                const states = [];
-                for (const input of INPUTS) {
-                    await page.evaluate((text) => {
-                        document.getElementById("input").value = text;
-                        document.getElementById("dialogue").requestSubmit();
-                    }, input);
-                    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-                    states.push(await page.evaluate(() => [document.documentElement.dataset.program, location.hash,
-                                                           document.querySelector("main").innerHTML]));
+    test("the bundled page shows what the page of its sources shows", async () => {
+        // web/ as it is, with the module under its own name: the page of the
+        // sources, each module loaded by the browser.
+        const plain = join(scratch, "plain");
+        cpSync(sources, plain, { recursive: true });
+        copyFileSync(module, join(plain, "quadratic.wasm"));
+        const servers = [await serve(site), await serve(plain)];
+        const errors = [];
+        const INPUTS = ["1 -3 2", "1\n-3\n2", "2 -7 3", "1 2 1", "1 0 1", "-1 0 4", "", "2", "1, -3, 2", "abc",
+                        "0,5 -3 2", "0 2 1", "0 0 5", "1 2 0.99999999", "1 1e200 1", "1e999 -3 2", "1e-320 1 0",
+                        "1 1e-320 0", "1 -20000000000000004 1e32", "0x1p0 -0x3p0 2", "nan 1 1", "inf 1 1",
+                        "-2.470328229206232720882843964341107e-324 1 0", "1 -7.410984687618698162648531893023321e-324 0"];
+        try {
+            for (const width of [360, 800]) {
+                const shown = [];
+                for (const { base } of servers) {
+                    const context = await newContext(browser, errors, { viewport: { width, height: 900 } });
+                    const page = await context.newPage();
+                    await open(page, base, "#input=1+2+1");
+                    const states = [];
+                    for (const input of INPUTS) {
+                        await page.evaluate((text) => {
+                            document.getElementById("input").value = text;
+                            document.getElementById("dialogue").requestSubmit();
+                        }, input);
+                        await painted(page);
+                        states.push(await page.evaluate(() => [document.documentElement.dataset.program, location.hash,
+                                                               document.querySelector("main").innerHTML]));
+                    }
+                    shown.push(states);
+                    await context.close();
                 }
-                shown.push(states);
-                await context.close();
+                for (const [i, input] of INPUTS.entries())
+                    assert.deepEqual(shown[0][i], shown[1][i], `${JSON.stringify(input)} at ${width} px`);
             }
-            for (const [i, input] of INPUTS.entries())
-                assert.deepEqual(shown[0][i], shown[1][i], `${JSON.stringify(input)} at ${width} px`);
+            assert.deepEqual(errors, []);
+        } finally {
+            for (const { server } of servers)
+                server.kill();
         }
-        assert.deepEqual(errors, []);
-    } finally {
-        for (const { server } of servers)
-            server.kill();
-    }
-});
+    });
 
-// A version B served over A, and what the visitor sees. With `cut`, one of
-// B's files arrives cut short first, and B must wait until it is whole.
-async function update(version, server, { cut = false } = {}) {
-    const dir = join(scratch, `served-${version}-${server}`);
-    deploy(built.A, dir, 10 * DAY);
-    const served = server === "python" ? await serve(dir) : await host(dir, { cacheControl: "max-age=600" });
-    const close = served.close ?? (() => served.server.kill());
-    const { context, page, errors } = await visit(served.base);
-    try {
-        const first = await cacheNames(page);
-        assert.equal(first.length, 1);
-        assert.ok(first[0].startsWith(`quadratic ${served.base} `), first[0]);
-        assert.equal(await solved(page, "1 -3 2"), ANSWER);
-        // What 1.2.0's worker left, under the name it gave its cache.
-        await page.evaluate(() => caches.open("quadratic-0123456789abcdef").then((c) => c.put("index.html", new Response(""))));
-
-        deploy(built[version], dir, 5 * DAY);
-        if (cut) {
-            const script = readdirSync(dir).find((f) => /^app\..*\.js$/.test(f));
-            writeFileSync(join(dir, script), readFileSync(join(dir, script)).subarray(0, 1000));
-            await lookForUpdate(page);
-            const state = () => page.evaluate(async () => {
-                const { installing, waiting } = await navigator.serviceWorker.getRegistration();
-                return { installing: installing !== null, waiting: waiting !== null };
-            });
-            for (let i = 0; i < 100 && (await state()).installing; i++)
-                await page.waitForTimeout(100);
-            assert.deepEqual(await state(), { installing: false, waiting: false });
-            assert.equal(await page.$("#update"), null, "no note for a version that is not whole");
-            assert.deepEqual(await cacheNames(page), [...first, "quadratic-0123456789abcdef"],
-                             "the old version's cache is kept");
-            await page.reload();
-            await ready(page);
-            assert.equal(await edition(page), "A");
-            deploy(built[version], dir, 5 * DAY);
-        }
-        await page.fill("#input", "2 -7 3"); // what the visitor is typing
-        await lookForUpdate(page);
-        await page.waitForSelector("#update", { timeout: 10000 });
-        assert.equal(await page.textContent("#update"), NOTE);
-        assert.equal(await edition(page), "A", "no reload before the visitor asks");
-        assert.equal(await page.inputValue("#input"), "2 -7 3");
-        if (existsSync(axePath))
-            assert.deepEqual(await violations(page), []);
-        assert.equal((await cacheNames(page)).length, 3, "the old caches are kept while the new version waits");
-
-        await Promise.all([page.waitForEvent("load"), page.click("#update button")]);
-        await ready(page);
-        assert.equal(await edition(page), "B");
-        assert.equal(await solved(page, "1 -3 2"), ANSWER);
-        const caches = await cacheNames(page);
-        assert.equal(caches.length, 1);
-        assert.notDeepEqual(caches, first);
-
-        // The HTTP cache dropped, as browsers do: the page is whole from its
-        // own cache, online and offline.
-        const cdp = await context.newCDPSession(page);
-        await cdp.send("Network.clearBrowserCache");
-        for (const offline of [false, true]) {
-            await context.setOffline(offline);
-            await page.reload();
-            await ready(page);
-            assert.equal(await edition(page), "B", offline ? "offline" : "online");
+    // A version B served over A, and what the visitor sees. With `cut`, one of
+    // B's files arrives cut short first, and B must wait until it is whole.
+    async function update(version, server, { cut = false } = {}) {
+        const dir = join(scratch, `served-${version}-${server}`);
+        deploy(built.A, dir, 10 * DAY);
+        const served = server === "python" ? await serve(dir) : await host(dir, { cacheControl: "max-age=600" });
+        const close = served.close ?? (() => served.server.kill());
+        const { context, page, errors } = await visit(served.base);
+        try {
+            const first = await cacheNames(page);
+            assert.equal(first.length, 1);
+            assert.ok(first[0].startsWith(`quadratic ${served.base} `), first[0]);
             assert.equal(await solved(page, "1 -3 2"), ANSWER);
+            // What 1.2.0's worker left, under the name it gave its cache.
+            await page.evaluate(() => caches.open("quadratic-0123456789abcdef").then((c) => c.put("index.html", new Response(""))));
+
+            deploy(built[version], dir, 5 * DAY);
+            if (cut) {
+                const script = readdirSync(dir).find((f) => /^app\..*\.js$/.test(f));
+                writeFileSync(join(dir, script), readFileSync(join(dir, script)).subarray(0, 1000));
+                await lookForUpdate(page);
+                // Until the browser has given up installing it.
+                await page.evaluate(async () => (window.registration = await navigator.serviceWorker.getRegistration()));
+                await page.waitForFunction(() => window.registration.installing === null);
+                assert.deepEqual(await page.evaluate(() => [window.registration.waiting, window.registration.active !== null]),
+                                 [null, true]);
+                assert.equal(await page.$("#update"), null, "no note for a version that is not whole");
+                assert.deepEqual(await cacheNames(page), [...first, "quadratic-0123456789abcdef"],
+                                 "the old version's cache is kept");
+                await page.reload();
+                await ready(page);
+                assert.equal(await edition(page), "A");
+                deploy(built[version], dir, 5 * DAY);
+            }
+            await page.fill("#input", "2 -7 3"); // what the visitor is typing
+            await lookForUpdate(page);
+            await page.waitForSelector("#update", { timeout: 10000 });
+            assert.equal(await page.textContent("#update"), NOTE);
+            assert.equal(await edition(page), "A", "no reload before the visitor asks");
+            assert.equal(await page.inputValue("#input"), "2 -7 3");
+            if (existsSync(axePath))
+                assert.deepEqual(await violations(page), []);
+            assert.equal((await cacheNames(page)).length, 3, "the old caches are kept while the new version waits");
+
+            await Promise.all([page.waitForEvent("load"), page.click("#update button")]);
+            await ready(page);
+            assert.equal(await edition(page), "B");
+            assert.equal(await solved(page, "1 -3 2"), ANSWER);
+            const caches = await cacheNames(page);
+            assert.equal(caches.length, 1);
+            assert.notDeepEqual(caches, first);
+
+            // The HTTP cache dropped, as browsers do: the page is whole from its
+            // own cache, online and offline.
+            const cdp = await context.newCDPSession(page);
+            await cdp.send("Network.clearBrowserCache");
+            for (const offline of [false, true]) {
+                await context.setOffline(offline);
+                await page.reload();
+                await ready(page);
+                assert.equal(await edition(page), "B", offline ? "offline" : "online");
+                assert.equal(await solved(page, "1 -3 2"), ANSWER);
+            }
+            await context.setOffline(false);
+            assert.deepEqual(errors, []);
+        } finally {
+            await context.close();
+            close();
         }
-        await context.setOffline(false);
-        assert.deepEqual(errors, []);
-    } finally {
-        await context.close();
-        close();
     }
-}
 
-for (const server of ["python", "max-age=600"]) {
-    const said = server === "python" ? "Python's server, no Cache-Control" : "a host's max-age=600";
-    test(`a new index.html alone, from ${said}`, () => update("index", server));
-    test(`a new script alone, from ${said}`, () => update("script", server));
-}
+    for (const server of ["python", "max-age=600"]) {
+        const said = server === "python" ? "Python's server, no Cache-Control" : "a host's max-age=600";
+        test(`a new index.html alone, from ${said}`, () => update("index", server));
+        test(`a new script alone, from ${said}`, () => update("script", server));
+    }
 
-test("a new version with a file cut short waits until the file is whole", () =>
-    update("script", "max-age=600", { cut: true }));
+    test("a new version with a file cut short waits until the file is whole", () =>
+        update("script", "max-age=600", { cut: true }));
 
-test("two copies of the site on one origin keep their caches", async () => {
-    const root = join(scratch, "two");
-    deploy(built.A, join(root, "a"), 10 * DAY);
-    deploy(built.A, join(root, "b"), 10 * DAY);
-    const served = await serve(root);
-    const { context, page } = await visit(`${served.base}a/`);
-    try {
-        const b = await context.newPage();
-        await b.goto(`${served.base}b/`);
-        await ready(b);
-        await b.waitForFunction(() => navigator.serviceWorker.controller !== null);
-        const both = (await cacheNames(page)).sort();
-        assert.equal(both.length, 2);
-        assert.ok(both[0].startsWith(`quadratic ${served.base}a/ `) && both[1].startsWith(`quadratic ${served.base}b/ `),
-                  both.join(", "));
+    test("two copies of the site on one origin keep their caches", async () => {
+        const root = join(scratch, "two");
+        deploy(built.A, join(root, "a"), 10 * DAY);
+        deploy(built.A, join(root, "b"), 10 * DAY);
+        const served = await serve(root);
+        const { context, page } = await visit(`${served.base}a/`);
+        try {
+            const b = await context.newPage();
+            await b.goto(`${served.base}b/`);
+            await ready(b);
+            await b.waitForFunction(() => navigator.serviceWorker.controller !== null);
+            const both = (await cacheNames(page)).sort();
+            assert.equal(both.length, 2);
+            assert.ok(both[0].startsWith(`quadratic ${served.base}a/ `) && both[1].startsWith(`quadratic ${served.base}b/ `),
+                      both.join(", "));
 
-        // A new version in b/ replaces b/'s cache alone.
-        deploy(built.index, join(root, "b"), 5 * DAY);
-        await lookForUpdate(b);
-        await b.waitForSelector("#update", { timeout: 10000 });
-        await Promise.all([b.waitForEvent("load"), b.click("#update button")]);
-        await ready(b);
-        assert.equal(await edition(b), "B");
-        const now = (await cacheNames(page)).sort();
-        assert.equal(now.length, 2);
-        assert.equal(now[0], both[0]);
-        assert.notEqual(now[1], both[1]);
+            // A new version in b/ replaces b/'s cache alone.
+            deploy(built.index, join(root, "b"), 5 * DAY);
+            await lookForUpdate(b);
+            await b.waitForSelector("#update", { timeout: 10000 });
+            await Promise.all([b.waitForEvent("load"), b.click("#update button")]);
+            await ready(b);
+            assert.equal(await edition(b), "B");
+            const now = (await cacheNames(page)).sort();
+            assert.equal(now.length, 2);
+            assert.equal(now[0], both[0]);
+            assert.notEqual(now[1], both[1]);
 
-        await context.setOffline(true);
-        for (const [p, expected] of [[page, "A"], [b, "B"]]) {
-            await p.reload();
-            await ready(p);
-            assert.equal(await edition(p), expected);
-            assert.equal(await solved(p, "1 -3 2"), ANSWER);
+            await context.setOffline(true);
+            for (const [p, expected] of [[page, "A"], [b, "B"]]) {
+                await p.reload();
+                await ready(p);
+                assert.equal(await edition(p), expected);
+                assert.equal(await solved(p, "1 -3 2"), ANSWER);
+            }
+        } finally {
+            await context.close();
+            served.server.kill();
         }
-    } finally {
-        await context.close();
-        served.server.kill();
-    }
+    });
 });

@@ -14,13 +14,15 @@
 //
 // Usage: node graph_test.mjs [--site DIR] --modules DIR [--runs N]
 // Without --site, the site is the one beside the module that
-// QUADRATIC_TEST_PROGRAM names, and the test is skipped where that is no
-// WebAssembly module. Exits 0 when every case passes, 1 when one fails, 77
-// when Chromium or playwright-core is missing.
+// QUADRATIC_TEST_PROGRAM names, and the tests are skipped where that is no
+// WebAssembly module, or where Chromium or playwright-core is missing. Each
+// row at each width is a test of node:test's; the random inputs are one.
 
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
 import { parseArgs } from "node:util";
 
-import { checker, findBrowser, launch, open, serve, skip, testedSite, watchErrors } from "./harness.mjs";
+import { browserSetting, newContext, open } from "./harness.mjs";
 
 const { values: options } = parseArgs({
     options: {
@@ -28,10 +30,7 @@ const { values: options } = parseArgs({
         runs: { type: "string", default: "4000" },
     },
 });
-const browserFound = await findBrowser(options.modules);
-if (browserFound.missing)
-    skip(browserFound.missing);
-const site = testedSite(options.site);
+const setting = await browserSetting(options.modules, options.site);
 
 // Each row: the input; the caption; the roots marked (as printed); the
 // vertex [x, y] and the y-intercept as the page gives them (data-x, data-y),
@@ -81,11 +80,7 @@ const ROWS = [
       note: "The curve does not pass through the program's root x = -0.5: the program counts" },
 ];
 
-const { check, failures, finish } = checker();
-
-const { server, base } = await serve(site);
-const browser = await launch(browserFound);
-const consoleErrors = [];
+const drawingReader = { path: new URL("drawing.js", import.meta.url).pathname };
 
 async function solve(page, input) {
     await page.evaluate((text) => {
@@ -99,44 +94,47 @@ async function solve(page, input) {
     }));
 }
 
-try {
-    for (const width of [180, 320, 360, 800]) {
-        const context = await browser.newContext({ viewport: { width, height: 900 } });
-        await context.addInitScript({ path: new URL("drawing.js", import.meta.url).pathname });
-        watchErrors(context, consoleErrors);
-        const page = await context.newPage();
-        await open(page, base);
-        for (const row of ROWS.filter((r) => width >= (r.widest ?? 0))) {
-            const name = `${row.name}@${width}`;
-            const got = await solve(page, row.input);
-            check(name, "problems", got.problems, []);
-            check(name, "the caption", got.caption, row.caption);
-            check(name, "the roots marked", got.roots.map((r) => r.x), row.roots);
-            check(name, "the vertex", got.vertex && [got.vertex.x, got.vertex.y], row.vertex);
-            check(name, "the axis of symmetry", got.symmetry, row.vertex && row.vertex[0]);
-            check(name, "the y-intercept", got.intercept?.y ?? null, row.intercept);
-            check(name, "the y axis", got.yAxis, row.yAxis);
-            check(name, "the note", got.note.slice(0, row.note.length), row.note);
-            check(name, "the svg's name and description", [got.name, got.description],
-                  ["plot-caption", "plot-facts plot-note"]);
-            if (row.roots?.length === 1 && got.vertex) {
-                // One root: the marker is on the vertex.
-                const [x] = got.vertex.at;
-                check(name, "the root on the vertex", Math.abs(got.roots[0].cx - x) < 0.5, true);
-            }
-            // Each tick label once, so that labels tell one tick from the next.
-            for (const ticks of [got.xTicks, got.yTicks])
-                check(name, "distinct tick labels", new Set(ticks.map((t) => t.text)).size, ticks.length);
-        }
-        await context.close();
-    }
+for (const width of [180, 320, 360, 800])
+    describe(`at ${width} px`, { skip: setting.skip }, () => {
+        let context;
+        let page;
+        before(async () => {
+            context = await newContext(setting.browser, setting.errors, { viewport: { width, height: 900 } });
+            await context.addInitScript(drawingReader);
+            page = await context.newPage();
+            await open(page, setting.base);
+        });
+        after(() => context.close());
 
-    // Random inputs, drawn at a phone's width.
-    const context = await browser.newContext({ viewport: { width: 360, height: 800 } });
-    await context.addInitScript({ path: new URL("drawing.js", import.meta.url).pathname });
-    context.on("console", (m) => m.type() === "error" && consoleErrors.push(m.text()));
+        for (const row of ROWS.filter((r) => width >= (r.widest ?? 0)))
+            test(row.name, async () => {
+                const got = await solve(page, row.input);
+                assert.deepEqual({
+                    problems: got.problems, caption: got.caption, roots: got.roots.map((r) => r.x),
+                    vertex: got.vertex && [got.vertex.x, got.vertex.y], symmetry: got.symmetry,
+                    intercept: got.intercept?.y ?? null, yAxis: got.yAxis, note: got.note.slice(0, row.note.length),
+                    svg: [got.name, got.description],
+                }, {
+                    problems: [], caption: row.caption, roots: row.roots, vertex: row.vertex,
+                    symmetry: row.vertex && row.vertex[0], intercept: row.intercept, yAxis: row.yAxis, note: row.note,
+                    svg: ["plot-caption", "plot-facts plot-note"],
+                });
+                // One root: the marker is on the vertex.
+                if (row.roots.length === 1 && got.vertex)
+                    assert.ok(Math.abs(got.roots[0].cx - got.vertex.at[0]) < 0.5, "the root on the vertex");
+                // Each tick label once, so that labels tell one tick from the next.
+                for (const ticks of [got.xTicks, got.yTicks])
+                    assert.equal(new Set(ticks.map((t) => t.text)).size, ticks.length, "distinct tick labels");
+            });
+    });
+
+// Random inputs, drawn at a phone's width: one test, which lists the first
+// 50 inputs with a fault and their faults.
+test(`${options.runs} random inputs`, { skip: setting.skip }, async () => {
+    const context = await newContext(setting.browser, setting.errors, { viewport: { width: 360, height: 800 } });
+    await context.addInitScript(drawingReader);
     const page = await context.newPage();
-    await open(page, base);
+    await open(page, setting.base);
     let seed = 25;
     const random = () => {
         seed = (seed * 1103515245 + 12345) % 2147483648;
@@ -169,26 +167,22 @@ try {
         const d = document.getElementById("discriminant").dataset;
         return { text, printed, verdict, case: d.case ?? null, ...readDrawing({ curveThroughLabels: false }) };
     }), inputs);
-    let contradictions = 0;
+    const faults = [];
     for (const r of results) {
-        const name = `random ${JSON.stringify(r.text)}`;
         const finite = [...new Set(r.printed.filter((x) => Number.isFinite(Number(x))))];
-        const before = failures.length;
-        check(name, "problems", r.problems, []);
-        check(name, "the roots marked", r.roots?.map((m) => m.x) ?? [], finite);
-        if (r.case !== null)
-            check(name, "the discriminant's case", Number(r.case), r.verdict);
-        if (r.verdict === 1 && r.vertex && r.roots.length === 1)
-            check(name, "the root on the vertex", Math.abs(r.roots[0].cx - r.vertex.at[0]) < 0.5, true);
-        if (failures.length > before)
-            contradictions++;
+        const found = [...r.problems];
+        const marked = r.roots?.map((m) => m.x) ?? [];
+        if (JSON.stringify(marked) !== JSON.stringify(finite))
+            found.push(`roots marked ${JSON.stringify(marked)}, printed ${JSON.stringify(finite)}`);
+        if (r.case !== null && Number(r.case) !== r.verdict)
+            found.push(`the discriminant's case ${r.case}, the verdict ${r.verdict}`);
+        if (r.verdict === 1 && r.vertex && r.roots.length === 1 && !(Math.abs(r.roots[0].cx - r.vertex.at[0]) < 0.5))
+            found.push("the root off the vertex");
+        if (found.length > 0)
+            faults.push(`${JSON.stringify(r.text)}: ${found.join("; ")}`);
     }
-    console.log(`${results.length} random inputs, ${contradictions} with a fault`);
     await context.close();
-    check("console", "errors logged", consoleErrors, []);
-} finally {
-    await browser.close();
-    server.kill();
-}
+    assert.deepEqual(faults.slice(0, 50), [], `${faults.length} of ${results.length} random inputs with a fault`);
+});
 
-finish(50);
+test("nothing logged to the console as an error", { skip: setting.skip }, () => assert.deepEqual(setting.errors, []));

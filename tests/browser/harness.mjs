@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 
 // What the browser tests and the web bench share: the site served as a
-// user would serve it, and Chromium driven by Playwright.
+// user would serve it, and Chromium driven by Playwright. node:test runs
+// the tests; this adds what it lacks: a whole file skipped, with the
+// reason, where Chromium or a package is missing (`browserSetting`).
 
 import { spawn } from "node:child_process";
 import { accessSync, constants, existsSync } from "node:fs";
 import { delimiter, dirname, join } from "node:path";
+import { after } from "node:test";
 import { pathToFileURL } from "node:url";
 
 function onPath(name) {
@@ -20,35 +23,6 @@ function onPath(name) {
     return null;
 }
 
-// Ends a test as skipped (77), saying why.
-export function skip(why) {
-    console.log(`skipped: ${why}`);
-    process.exit(77);
-}
-
-// A test's checks: check() records a case, and a failure where the actual
-// value differs from the expected one (compared as JSON); finish() prints
-// the failures, the first `shown` of them, and the counts, and exits 1 if
-// any check failed.
-export function checker() {
-    const failures = [];
-    const cases = new Set();
-    return {
-        failures,
-        check(name, what, actual, expected) {
-            cases.add(name);
-            if (JSON.stringify(actual) !== JSON.stringify(expected))
-                failures.push(`${name}: ${what}: ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
-        },
-        finish(shown = Infinity) {
-            for (const f of failures.slice(0, shown))
-                console.log(`FAILED ${f}`);
-            console.log(`${cases.size} cases, ${failures.length} failures`);
-            process.exit(failures.length === 0 ? 0 : 1);
-        },
-    };
-}
-
 // Keeps in `errors` what the pages of a browser context log as errors and
 // the exceptions they do not catch.
 export function watchErrors(context, errors) {
@@ -56,31 +30,34 @@ export function watchErrors(context, errors) {
     context.on("weberror", (e) => errors.push(String(e.error())));
 }
 
-// An init script: window.shift adds up the page's layout shifts.
+// An init script: window.shift is the sum of the page's layout shifts so
+// far, those the observer has not been handed yet too.
 export function countLayoutShift() {
-    window.shift = 0;
-    new PerformanceObserver((list) => {
-        for (const entry of list.getEntries())
-            window.shift += entry.value;
-    }).observe({ type: "layout-shift", buffered: true });
+    let sum = 0;
+    const add = (entries) => entries.forEach((entry) => (sum += entry.value));
+    const observer = new PerformanceObserver((list) => add(list.getEntries()));
+    observer.observe({ type: "layout-shift", buffered: true });
+    Object.defineProperty(window, "shift", { get: () => (add(observer.takeRecords()), sum) });
 }
+
+// Waits until the page has drawn a frame after what it did last, so that
+// its layout shifts are measured.
+export const painted = (page) =>
+    page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 
 // The site a test runs against: `site` where it is given, else the one
 // beside the module that QUADRATIC_TEST_PROGRAM names, as for the
-// end-to-end tests. Exits 77, skipped, where that is no WebAssembly module,
-// and 1 where the site has not been built.
+// end-to-end tests; { skip: why } where that is no WebAssembly module.
+// Throws where the site has not been built.
 export function testedSite(site) {
     const program = process.env.QUADRATIC_TEST_PROGRAM ?? "";
-    if (!site && !program.endsWith(".wasm")) {
-        skip("the tested program is not a WebAssembly module" +
-            " (QUADRATIC_TEST_PROGRAM=<a WebAssembly build>/quadratic.wasm tests the site beside it)");
-    }
+    if (!site && !program.endsWith(".wasm"))
+        return { skip: "the tested program is not a WebAssembly module" +
+            " (QUADRATIC_TEST_PROGRAM=<a WebAssembly build>/quadratic.wasm tests the site beside it)" };
     const dir = site ?? join(dirname(program), "web");
-    if (!existsSync(join(dir, "index.html"))) {
-        console.log(`no site in ${dir}: build the WebAssembly build's web target first`);
-        process.exit(1);
-    }
-    return dir;
+    if (!existsSync(join(dir, "index.html")))
+        throw new Error(`no site in ${dir}: build the WebAssembly build's web target first`);
+    return { site: dir };
 }
 
 // Chromium, and Playwright's driver for it from the playwright-core that
@@ -126,4 +103,38 @@ export function serve(dir) {
 export async function open(page, base, fragment = "") {
     await page.goto(base + "index.html" + fragment);
     await page.waitForFunction(() => document.documentElement.dataset.program !== "loading");
+}
+
+// Everything a file of browser tests needs: { site, base, browser,
+// errors } with the site served and Chromium launched, closed after the
+// file's tests; or { skip: why }, said on a line of its own, which ctest
+// takes for a skipped test. `packages` are those of npm ci's beyond
+// playwright-core that the file needs (axe-core).
+export async function browserSetting(modules, site, packages = []) {
+    const found = await findBrowser(modules);
+    const missing = packages.find((p) => !existsSync(join(modules, p)));
+    const tested = found.missing || missing ? {} : testedSite(site);
+    const skip = found.missing ?? (missing && `${missing} is not installed in ${modules}`) ?? tested.skip;
+    if (skip) {
+        console.log(`skipped: ${skip}`);
+        return { skip };
+    }
+    const { server, base } = await serve(tested.site);
+    const browser = await launch(found);
+    after(async () => {
+        await browser.close();
+        server.kill();
+    });
+    return { site: tested.site, base, browser, errors: [] };
+}
+
+// A browser context whose errors go to `errors`, with a default timeout
+// well within a test's, so that a wait that never ends fails its test
+// alone and says what it waited for.
+export async function newContext(browser, errors, options = {}) {
+    const context = await browser.newContext({ viewport: { width: 800, height: 900 }, ...options });
+    context.setDefaultTimeout(20000);
+    if (errors)
+        watchErrors(context, errors);
+    return context;
 }

@@ -15,14 +15,18 @@
 //   node tests/browser/screenshot.mjs --check     exits 1 if it is stale
 // --site DIR (build-wasm32-wasi/web), --modules DIR
 // (build/tests/browser/node_modules) and a last argument, the picture
-// (docs/web-page.png), say where things are.
+// (docs/web-page.png), say where things are. Either is one test of
+// node:test's, which fails where Chromium or playwright-core is missing:
+// no picture is no check.
 
+import assert from "node:assert/strict";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { test } from "node:test";
 import { parseArgs } from "node:util";
 import { deflateSync, inflateSync } from "node:zlib";
 
-import { findBrowser, launch, open, serve } from "./harness.mjs";
+import { browserSetting, newContext, open, painted } from "./harness.mjs";
 
 const top = new URL("../../", import.meta.url).pathname;
 const { values: options, positionals } = parseArgs({
@@ -94,45 +98,38 @@ function describe() {
     return lines.join("\n") + "\n";
 }
 
-const browserFound = await findBrowser(options.modules);
-if (browserFound.missing) {
-    console.log(`no picture: ${browserFound.missing}`);
-    process.exit(1);
+// The first difference between what the picture says it shows and what
+// the page shows now, for the message of a stale picture.
+function firstDifference(kept, shown) {
+    if (kept === null)
+        return " (it says nothing of what it shows)";
+    const [was, now] = [kept, shown].map((t) => t.split("\n"));
+    const differs = was.findIndex((line, i) => line !== now[i]);
+    const first = differs === -1 ? was.length : differs;
+    return `; first difference, line ${first + 1}:\n  was: ${was[first]}\n  now: ${now[first]}`;
 }
-const { server, base } = await serve(options.site);
-const browser = await launch(browserFound);
-let status = 0;
-try {
-    const context = await browser.newContext({ viewport: { width: 800, height: 900 }, deviceScaleFactor: 0.75,
-                                               serviceWorkers: "block" });
+
+const setting = await browserSetting(options.modules, options.site);
+test(options.check ? `${picture} shows the page as built` : `${picture} remade`, async () => {
+    assert.ok(!setting.skip, `no picture: ${setting.skip}`);
+    const context = await newContext(setting.browser, setting.errors,
+                                     { deviceScaleFactor: 0.75, serviceWorkers: "block" });
     const page = await context.newPage();
-    await open(page, base);
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    await open(page, setting.base);
+    await painted(page);
     const shown = await page.evaluate(describe);
     const png = withText(await page.screenshot({ fullPage: true }), shown);
+    await context.close();
+    assert.deepEqual(setting.errors, [], "errors logged");
     if (!options.check) {
         writeFileSync(picture, png);
-        console.log(`${picture}: the page as ${browser.version()} draws it`);
-    } else {
-        const old = readFileSync(picture);
-        const kept = textOf(old);
-        if (kept === shown) {
-            console.log(`${picture} shows the page as built` +
-                        (old.equals(png) ? ", pixel for pixel" : " (its pixels are another Chromium's or CPU's)"));
-        } else {
-            const [was, now] = [kept ?? "", shown].map((t) => t.split("\n"));
-            const differs = was.findIndex((line, i) => line !== now[i]);
-            const first = differs === -1 ? was.length : differs;
-            console.log(`${picture} is stale: it does not show the page as built` +
-                        (kept === null ? " (it says nothing of what it shows)" :
-                            `; first difference, line ${first + 1}:\n  was: ${was[first]}\n  now: ${now[first]}`));
-            console.log(`Remake it with: ${REMAKE}`);
-            status = 1;
-        }
+        console.log(`${picture}: the page as ${setting.browser.version()} draws it`);
+        return;
     }
-    await context.close();
-} finally {
-    await browser.close();
-    server.kill();
-}
-process.exit(status);
+    const old = readFileSync(picture);
+    const kept = textOf(old);
+    assert.ok(kept === shown, `${picture} is stale: it does not show the page as built${firstDifference(kept, shown)}\n` +
+              `Remake it with: ${REMAKE}`);
+    console.log(`${picture} shows the page as built` +
+                (old.equals(png) ? ", pixel for pixel" : " (its pixels are another Chromium's or CPU's)"));
+});

@@ -12,16 +12,18 @@
 //
 // Usage: node site_test.mjs [--site DIR] --native PROGRAM --modules DIR
 // Without --site, the site is the one beside the module that
-// QUADRATIC_TEST_PROGRAM names, as for the end-to-end tests, and the test is
-// skipped where that is no WebAssembly module. --modules is where npm ci
-// installed playwright-core. Chromium is
-// QUADRATIC_CHROMIUM, or chromium on PATH. Exits 0 when every case passes,
-// 1 when one fails, 77 when Chromium or playwright-core is missing.
+// QUADRATIC_TEST_PROGRAM names, as for the end-to-end tests, and the tests
+// are skipped where that is no WebAssembly module. --modules is where npm
+// ci installed playwright-core. Chromium is QUADRATIC_CHROMIUM, or chromium
+// on PATH. Each case is a test of node:test's; all are skipped, saying why,
+// when Chromium or playwright-core is missing.
 
+import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
+import { after, before, describe, test } from "node:test";
 import { parseArgs } from "node:util";
 
-import { checker, findBrowser, launch, open, serve, skip, testedSite, watchErrors } from "./harness.mjs";
+import { browserSetting, newContext, open } from "./harness.mjs";
 
 const { values: options } = parseArgs({
     options: {
@@ -31,10 +33,7 @@ const { values: options } = parseArgs({
     },
 });
 
-const browserFound = await findBrowser(options.modules);
-if (browserFound.missing)
-    skip(browserFound.missing);
-const site = testedSite(options.site);
+const setting = await browserSetting(options.modules, options.site);
 
 // Each row: the input, typed (Shift+Enter for each line break, Enter to
 // solve) or pasted (then the Solve button); the roots that must be marked;
@@ -70,8 +69,6 @@ const CASES = [
     { name: "nan", input: "nan 1 1", how: "type", roots: [], note: "The page cannot tell", curve: 0 },
 ];
 
-const { check, finish } = checker();
-
 // The same text with every NaN unsigned.
 const nanUnsigned = (text) => text.replaceAll("-nan", "nan");
 
@@ -88,12 +85,6 @@ function moduleNeedingPathOpen() {
                         2, imports.length, ...imports]);
 }
 
-const { server, base } = await serve(site);
-const browser = await launch(browserFound);
-const context = await browser.newContext({ viewport: { width: 800, height: 900 } });
-const consoleErrors = [];
-watchErrors(context, consoleErrors);
-
 async function answer(page) {
     return {
         stdout: await page.textContent("#stdout"),
@@ -106,69 +97,80 @@ async function answer(page) {
     };
 }
 
-try {
-    const page = await context.newPage();
-    await open(page, base);
-    for (const k of CASES) {
-        await page.fill("#input", "");
-        await page.focus("#input");
-        if (k.how === "type") {
-            const lines = k.input.split("\n");
-            for (const [i, line] of lines.entries()) {
-                await page.keyboard.type(line);
-                await page.keyboard.press(i + 1 < lines.length ? "Shift+Enter" : "Enter");
+describe("the page's answers", { skip: setting.skip }, () => {
+    let context;
+    let page;
+    before(async () => {
+        context = await newContext(setting.browser, setting.errors);
+        page = await context.newPage();
+        await open(page, setting.base);
+    });
+    after(() => context.close());
+
+    for (const k of CASES)
+        test(k.name, async () => {
+            await page.fill("#input", "");
+            await page.focus("#input");
+            if (k.how === "type") {
+                const lines = k.input.split("\n");
+                for (const [i, line] of lines.entries()) {
+                    await page.keyboard.type(line);
+                    await page.keyboard.press(i + 1 < lines.length ? "Shift+Enter" : "Enter");
+                }
+            } else {
+                await page.keyboard.insertText(k.input);
+                await page.click("#solve");
             }
-        } else {
-            await page.keyboard.insertText(k.input);
-            await page.click("#solve");
-        }
-        const got = await answer(page);
-        const want = native(k.input);
-        check(k.name, "the input field", await page.inputValue("#input"), k.input);
-        check(k.name, "standard output", nanUnsigned(got.stdout), nanUnsigned(want.stdout));
-        check(k.name, "standard error", got.stderr, want.stderr);
-        check(k.name, "status", got.status, `exit status ${want.status}`);
-        check(k.name, "the roots marked", got.roots, k.roots);
-        check(k.name, "the note", got.note.slice(0, k.note.length), k.note);
-        if (k.note === "")
-            check(k.name, "the note", got.note, "");
-        check(k.name, "a curve", got.curve, k.curve);
-        check(k.name, "the fragment", got.hash, `#${new URLSearchParams({ input: k.input })}`);
-    }
+            const got = await answer(page);
+            const want = native(k.input);
+            assert.deepEqual({ ...got, stdout: nanUnsigned(got.stdout), note: got.note.slice(0, k.note.length || Infinity),
+                               field: await page.inputValue("#input") }, {
+                stdout: nanUnsigned(want.stdout), stderr: want.stderr, status: `exit status ${want.status}`,
+                roots: k.roots, note: k.note, curve: k.curve, hash: `#${new URLSearchParams({ input: k.input })}`,
+                field: k.input,
+            });
+        });
+});
+
+describe("the site", { skip: setting.skip }, () => {
+    let context;
+    before(async () => (context = await newContext(setting.browser, setting.errors)));
+    after(() => context.close());
 
     // A shared link solves at load; then the page needs the network no more.
-    const linked = await context.newPage();
-    await open(linked, base, "#input=2+-7+3");
-    let got = await answer(linked);
-    check("link", "standard output", got.stdout, native("2 -7 3").stdout);
-    check("link", "the roots marked", got.roots, ["0.5", "3"]);
-    // Once the page has all it asks for, the icon too.
-    await linked.waitForLoadState("networkidle");
-    await linked.evaluate(() => navigator.serviceWorker.ready);
-    await context.setOffline(true);
-    await linked.fill("#input", "1 2 1");
-    await linked.click("#solve");
-    got = await answer(linked);
-    check("offline", "standard output", got.stdout, native("1 2 1").stdout);
-    await context.setOffline(false);
+    test("a link solves at load, and offline", async () => {
+        const linked = await context.newPage();
+        await open(linked, setting.base, "#input=2+-7+3");
+        let got = await answer(linked);
+        assert.equal(got.stdout, native("2 -7 3").stdout);
+        assert.deepEqual(got.roots, ["0.5", "3"]);
+        // Once the page has all it asks for, the icon too.
+        await linked.waitForLoadState("networkidle");
+        await linked.evaluate(() => navigator.serviceWorker.ready);
+        await context.setOffline(true);
+        try {
+            await linked.fill("#input", "1 2 1");
+            await linked.click("#solve");
+            got = await answer(linked);
+            assert.equal(got.stdout, native("1 2 1").stdout, "offline");
+        } finally {
+            await context.setOffline(false);
+        }
+    });
 
     // A context of its own, which no service worker answers for.
-    const fresh = await browser.newContext();
-    fresh.on("console", (m) => m.type() === "error" && consoleErrors.push(m.text()));
-    const refused = await fresh.newPage();
-    await refused.route("**/quadratic.*.wasm", (route) =>
-        route.fulfill({ body: moduleNeedingPathOpen(), contentType: "application/wasm" }));
-    await open(refused, base);
-    check("missing_import", "the state", await refused.evaluate(() => document.documentElement.dataset.program), "unavailable");
-    check("missing_import", "the message", await refused.textContent("#message"),
-          "The program cannot run here: the module needs wasi_snapshot_preview1.path_open, " +
-          "which this page does not provide.");
-    check("missing_import", "the Solve button", await refused.isDisabled("#solve"), true);
+    test("a module that needs another import is refused", async () => {
+        const fresh = await newContext(setting.browser, setting.errors);
+        const refused = await fresh.newPage();
+        await refused.route("**/quadratic.*.wasm", (route) =>
+            route.fulfill({ body: moduleNeedingPathOpen(), contentType: "application/wasm" }));
+        await open(refused, setting.base);
+        assert.deepEqual([await refused.evaluate(() => document.documentElement.dataset.program),
+                          await refused.textContent("#message"), await refused.isDisabled("#solve")],
+                         ["unavailable", "The program cannot run here: the module needs " +
+                          "wasi_snapshot_preview1.path_open, which this page does not provide.", true]);
+        await fresh.close();
+    });
+});
 
-    check("console", "errors logged", consoleErrors, []);
-} finally {
-    await browser.close();
-    server.kill();
-}
-
-finish();
+test("nothing logged to the console as an error", { skip: setting.skip }, () => assert.deepEqual(setting.errors, []));
