@@ -1,24 +1,32 @@
 // SPDX-License-Identifier: MIT
 
 // The page: runs the program's module on what is typed, shows what it
-// writes, keeps the input in the address's fragment, and draws the curve
-// with what the page itself computes, where that agrees with the program.
+// writes, what it read and, where the page can tell, its working with the
+// typed numbers; keeps the input in the address's fragment; and draws the
+// curve with what the page itself computes, where that agrees with the
+// program.
 
-import { equation, formatG, number, printedAnswer, solveLikeProgram, valueAt, written } from "./maths.js";
-import { plot } from "./plot.js";
-import { readCoefficients } from "./reading.js";
+import { equation, forms, formatG, number, printedAnswer, solveLikeProgram, valueAt, working, written } from "./maths.js";
+import { nearMiss, plot, wideText } from "./plot.js";
+import { readCoefficients, readingNote } from "./reading.js";
 import { missingImports, Run } from "./wasi.js";
 
 const root = document.documentElement;
 root.dataset.script = "running"; // for boot.js: the modules loaded and run
 const $ = (id) => document.getElementById(id);
 const say = (message) => ($("message").textContent = message);
+const field = $("input");
 // The longest fragment the page puts in the address: browsers keep about
 // 2 MB in theirs, some less, and a link that long is no use to anyone.
 const LINK_LIMIT = 100000;
+const TITLE = "quadratic";
 let module = null;
 let pending = false; // Enter pressed before the program was ready
-let shown = null; // what is drawn, to draw again at another size
+let edited = false; // the field typed in before the program was ready
+let shown = null; // what is explained and drawn: { text, result, ... }, and the view
+let started = false; // the first answer shown, after which answers are brought into view
+
+say("Loading the program…");
 
 // One run of the program with `text` on standard input: what it wrote and
 // its exit status.
@@ -29,26 +37,33 @@ export function run(text) {
 }
 
 const linkFor = (text) => `#${new URLSearchParams({ input: text })}`;
+const linked = () => new URLSearchParams(location.hash.slice(1)).get("input");
 
-// Puts the input in the address, or says why it cannot; `quiet` leaves the
-// address as it is.
+// Puts the input in the address, as a new entry of the history where it is
+// a new input, or says why it cannot; `quiet` leaves the address as it is.
 function keepInLink(text, quiet) {
     const fragment = linkFor(text);
     const fits = fragment.length <= LINK_LIMIT;
-    if (!quiet)
-        history.replaceState(null, "", fits ? fragment : location.pathname + location.search);
+    if (!quiet && !fits)
+        history.replaceState(null, "", location.pathname + location.search);
+    else if (!quiet)
+        history[linked() === text ? "replaceState" : "pushState"](null, "", fragment);
     $("link-note").textContent = fits ? "" : `This input is too long for a link (${fragment.length} ` +
         `characters, where the page keeps at most ${LINK_LIMIT}): the address holds none now, the field keeps it.`;
     $("copy-link").disabled = !fits;
 }
 
-// Empties the answer's parts that `ids` names, the discriminant and the
-// drawing.
+// Empties the answer: the parts that `ids` names, what the page says of
+// it, and the drawing.
 function clear(ids) {
-    for (const id of [...ids, "discriminant", "plot", "plot-caption", "plot-facts", "plot-note"])
+    for (const id of [...ids, "copied", "read-note", "discriminant", "root-working", "forms", "plot", "plot-inset",
+                      "inset-caption", "plot-caption", "plot-facts", "plot-note", "stale"])
         $(id).replaceChildren();
     delete $("discriminant").dataset.d;
     delete $("discriminant").dataset.case;
+    markGloss();
+    $("plot-inset").hidden = true;
+    document.title = TITLE;
     shown = null;
 }
 
@@ -58,8 +73,8 @@ const unsigned = (text) => text.replace(/^-nan/, "nan");
 // numbers the program read otherwise than their value, the discriminant and
 // the vertex, where its reading and its arithmetic give exactly what the
 // program printed; otherwise why not.
-function reckon(text, printed) {
-    const { coefficients, misread = [], unsure } = readCoefficients(text);
+function reckon(reading, printed) {
+    const { coefficients, misread = [], unsure } = reading;
     const refuse = (why) => ({ misread, why: `${why}: no curve, and none of the page's own values.` });
     if (unsure !== undefined)
         return refuse(`The page cannot tell how the program reads “${unsure}”`);
@@ -74,66 +89,106 @@ function reckon(text, printed) {
     return { coefficients, misread, facts: { ...page, vertex } };
 }
 
-const CASES = [
-    "D < 0: the program's case of no real root",
-    "0 ≤ D < EPS = 10⁻⁷: the program's case of one root, −b / (2a)",
-    "D ≥ EPS = 10⁻⁷, or D not a number: the program's case of two roots",
-];
-
-// Beside the verdict: how the program read a number that WebAssembly's C
-// library reads otherwise than its value, and the discriminant as the page
-// computes it, where it has it.
-function showReckoning(facts, misread = []) {
-    const p = $("discriminant");
+// Under the output: what the program read, and how a number that
+// WebAssembly's C library reads otherwise than its value was read.
+function showReading(text, reading, misread) {
+    let note = readingNote(text, reading, number);
     if (misread.length > 0)
-        p.textContent = `The program read ${misread.map(({ name, text, as }) =>
-            `${name} = ${written(text)} as ${formatG(as)}, not ${formatG(Number(text))}`).join(" and ")}: ` +
-            "WebAssembly's C library rounds a negative number this close to −2⁻¹⁰⁷⁵ or −3 × 2⁻¹⁰⁷⁵ towards +0. " +
-            "The page draws with what the program read. ";
-    if (facts === null)
-        return;
-    const { D, count } = facts;
-    p.dataset.d = D;
-    p.dataset.case = count;
-    p.textContent += `The page's reckoning: D = b·b − (4·a)·c = ${number(D)}, in the program's order. ${CASES[count]}.`;
+        note += ` It read ${misread.map(({ name, text, as }) =>
+            `${name} = ${written(text)} as ${number(as)}, not ${number(Number(text))}`).join(" and ")}: ` +
+            "WebAssembly's C library rounds a negative number this close to −2⁻¹⁰⁷⁵ or −3 × 2⁻¹⁰⁷⁵ " +
+            "towards +0. The page draws with what the program read.";
+    $("read-note").textContent = note;
 }
 
-// The curve and, under it, which equation it is and what is marked.
-function draw(text, result) {
-    clear([]);
-    shown = { text, result };
+// The working with the typed numbers, the vertex form and the factored
+// form, where the page can tell them.
+function showWorking({ coefficients, facts }, roots) {
+    if (!facts)
+        return;
+    const [discriminant, verdict, ...rest] = working(...coefficients);
+    const d = $("discriminant");
+    d.dataset.d = facts.D;
+    d.dataset.case = facts.count;
+    d.textContent = `${discriminant}\n${verdict}`;
+    $("root-working").textContent = rest.join("\n");
+    $("forms").textContent = forms(coefficients[0], facts.vertex, roots, facts.roots).join("\n");
+}
+
+// Marks the lines of the gloss that this run printed.
+function markGloss(count) {
+    document.querySelectorAll("#gloss dd").forEach((dd, i) =>
+        dd.classList.toggle("said", count !== undefined && (!i || i === count + 1 || (i === 4 && count > 0))));
+}
+
+// What the answer means and what it is drawn from, once for each run.
+function explain(text, result) {
     const printed = printedAnswer(result.stdout);
     const { count, roots } = printed;
-    const { coefficients = null, facts = null, misread, why } = count === null ? {} : reckon(text, printed);
-    showReckoning(facts, misread);
-    const notes = plot($("plot"), coefficients, facts ?? { count, vertex: null }, roots);
-    $("plot-caption").textContent = coefficients !== null ? `y = ${equation(coefficients)}`
-        : roots.length > 0 ? "The program's roots on the x axis; no curve." : "";
-    const finite = roots.filter((r) => Number.isFinite(Number(r)));
+    const reading = readCoefficients(text);
+    const r = count === null ? { misread: reading.misread ?? [] } : reckon(reading, printed);
+    showReading(text, reading, r.misread);
+    showWorking(r, roots);
+    markGloss(count);
+    const coefficients = r.coefficients ?? null;
+    const facts = r.facts ?? { count, vertex: null };
+    const name = coefficients !== null ? `y = ${equation(coefficients)}` : "";
+    document.title = `${coefficients !== null ? `${equation(coefficients)} = 0`
+        : `“${text.trim().replace(/\s+/g, " ").slice(0, 40)}”`}: ${TITLE}`;
+    $("plot-caption").textContent = name || (roots.length > 0 ? "The program's roots on the x axis; no curve." : "");
+    const finite = roots.filter((x) => Number.isFinite(Number(x)));
     const items = [];
     if (count === 0)
-        items.push("No real root, as the program says.");
+        items.push("No real root.");
     else if (roots.length === 2)
-        items.push(`Roots, as the program printed them: x1 = ${roots[0]} and x2 = ${roots[1]}` +
-                   [": neither is a point on the axis.", `: only ${finite[0]} is a point on the axis.`,
-                    count === 1 ? ", the vertex." : "."][finite.length]);
-    if (facts?.vertex) {
+        items.push(`Roots as printed: x1 = ${written(roots[0])}, x2 = ${written(roots[1])}` +
+                   (finite.length === 0 ? "; neither on the axis." : finite.length === 1 ? `; only ${written(finite[0])} on the axis.`
+                       : count === 1 ? ", the vertex." : "."));
+    if (facts.vertex) {
         const [x, y] = [facts.vertex.x, facts.vertex.y].map(number);
-        items.push(`Vertex, computed by this page: (${x}, ${y}); axis of symmetry x = ${x}.`);
+        items.push(`Vertex (${x}, ${y}); axis of symmetry x = ${x}.`);
     }
     if (coefficients !== null)
-        items.push(`y-intercept, computed by this page: (0, ${number(coefficients[2])}).`);
+        items.push(`y-intercept (0, ${number(coefficients[2])}).`);
     for (const item of items)
         $("plot-facts").appendChild(document.createElement("li")).textContent = item;
+    shown = { text, result, coefficients, facts, roots, why: r.why };
+}
+
+// The drawing of what is shown, with its notes and a near miss's inset.
+function draw() {
+    const { coefficients, facts, roots, why } = shown;
+    const drawing = plot($("plot"), coefficients, facts, roots);
+    shown.drawing = drawing;
+    const notes = [why ?? [], drawing.notes];
     if (why === undefined && coefficients?.[0] === 0)
         notes.unshift("a = 0: this is a line, and the program's formula divides by 2a = 0, so its roots are not the line's.");
-    $("plot-note").textContent = [why ?? [], notes].flat().join(" ");
+    const near = nearMiss(drawing, coefficients, facts);
+    $("plot-inset").hidden = !near;
+    $("inset-caption").textContent = "";
+    if (near) {
+        const pixels = near.pixels < 1 ? "under a pixel" : `${Math.round(near.pixels)} pixels`;
+        const [x, y] = near.roots ?? [near.vertex.x, near.vertex.y];
+        notes.push(`Near miss: ${near.roots ? `the roots ${number(x)} and ${number(y)} are ${number(Math.abs(y - x))} apart`
+            : `the vertex (${number(x)}, ${number(y)}) is ${number(Math.abs(y))} ${y < 0 ? "below" : "above"} the axis`}, ` +
+            `${pixels} here, and D = ${number(facts.D)}: ${["no real root", "one root", "two roots"][facts.count]} for ` +
+            "the program. The inset shows the difference.");
+        plot($("plot-inset"), coefficients, facts, roots, near.view);
+        const svg = $("plot-inset").firstChild;
+        svg.setAttribute("aria-labelledby", "inset-caption");
+        svg.removeAttribute("aria-describedby");
+        $("inset-caption").textContent = `Inset: x from ${wideText(near.view.x[0], 8)} to ${wideText(near.view.x[1], 8)}.`;
+    }
+    if (drawing.left.length > 0)
+        notes.push(`Labels left out: ${drawing.left.join("; ")}.`);
+    $("plot-note").textContent = notes.flat().join(" ");
 }
 
 // Runs the program on the field's text and shows its answer; `quiet` leaves
-// the address as it is (the page's own first example).
+// the address as it is (the page's own first example), and keeps the page
+// where it is scrolled.
 function solve(quiet = false) {
-    const text = $("input").value;
+    const text = field.value;
     pending = module === null;
     if (pending)
         return say("The program is still loading: it will solve this as soon as it is ready.");
@@ -150,9 +205,31 @@ function solve(quiet = false) {
     say("");
     $("stdout").textContent = result.stdout;
     $("stderr").textContent = result.stderr;
+    // Only a stream with text in it is a stop for the keyboard.
+    $("stderr").toggleAttribute("tabindex", result.stderr !== "");
     $("status").textContent = `exit status ${result.status}`;
+    $("printed-input").textContent = text;
     $("copy-output").disabled = false;
-    draw(text, result);
+    explain(text, result);
+    draw();
+    delete $("answer").dataset.stale;
+    // On a narrow screen the answer is below the form: bring it into view.
+    const top = $("stdout").getBoundingClientRect().top;
+    if (started && !quiet && (top < 0 || top > innerHeight - 80)) {
+        const still = matchMedia("(prefers-reduced-motion: reduce)").matches;
+        $("answer").scrollIntoView({ block: "start", behavior: still ? "auto" : "smooth" });
+        $("stdout").focus({ preventScroll: true });
+    }
+}
+
+// Marks the answer as being for an earlier input while the field holds
+// another.
+function markStale() {
+    if (module === null)
+        edited = true;
+    const stale = shown !== null && field.value !== shown.text;
+    $("answer").toggleAttribute("data-stale", stale);
+    $("stale").textContent = stale ? "This answer is for the earlier input." : "";
 }
 
 async function load() {
@@ -176,9 +253,9 @@ async function load() {
 
 // Solves a link's input (#input=..., form-encoded), if it has one.
 function solveShared() {
-    const shared = new URLSearchParams(location.hash.slice(1)).get("input");
+    const shared = linked();
     if (shared !== null) {
-        $("input").value = shared;
+        field.value = shared;
         solve();
     }
     return shared !== null;
@@ -198,42 +275,54 @@ $("dialogue").addEventListener("submit", (event) => {
     event.preventDefault();
     solve();
 });
-$("input").addEventListener("keydown", (event) => {
+field.addEventListener("keydown", (event) => {
     if (event.key === "Enter" && !event.shiftKey && !event.isComposing) {
         event.preventDefault();
         solve();
     }
 });
+field.addEventListener("input", markStale);
 $("newline").addEventListener("click", () => {
-    const field = $("input");
     field.setRangeText("\n", field.selectionStart, field.selectionEnd, "end");
     field.focus();
+    markStale();
 });
 $("copy-output").addEventListener("click", () => copy($("stdout").textContent, "The output"));
-$("copy-link").addEventListener("click", () => copy(new URL(linkFor($("input").value), location).href, "The link"));
+$("copy-link").addEventListener("click", () => copy(new URL(linkFor(field.value), location).href, "The link"));
 // An example already in the address changes nothing there: solve it anyway.
 for (const link of document.querySelectorAll("#examples a"))
     link.addEventListener("click", (event) => {
         if (link.hash === location.hash && solveShared())
             event.preventDefault();
     });
-addEventListener("hashchange", solveShared);
+// A new address solves its input; one without any, the page's own example.
+addEventListener("hashchange", () => {
+    if (module !== null && !solveShared()) {
+        field.value = field.defaultValue;
+        solve(true);
+    }
+});
 new ResizeObserver(() => {
     const svg = $("plot").querySelector("svg");
     if (shown !== null && svg !== null && Math.abs(svg.width.baseVal.value - $("plot").clientWidth) >= 1)
-        draw(shown.text, shown.result);
+        draw();
 }).observe($("plot"));
+
 $("solve").disabled = $("newline").disabled = false;
 
 // The page's state, for whoever drives it: loading, ready or unavailable.
 try {
     await load();
     say("");
-    if (pending || !solveShared())
-        solve(!pending);
+    // What was typed while the program loaded is solved, not replaced.
+    if (pending || edited)
+        solve();
+    else if (!solveShared())
+        solve(true);
     root.dataset.program = "ready";
+    started = true;
 } catch (e) {
     say(`The program cannot run here: ${e.message ?? e}.`);
-    $("solve").disabled = true;
+    $("solve").disabled = $("newline").disabled = true;
     root.dataset.program = "unavailable";
 }

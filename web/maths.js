@@ -27,35 +27,6 @@ export function solveLikeProgram(a, b, c) {
 // y = a·x² + b·x + c at x, as (a·x + b)·x + c.
 export const valueAt = ([a, b, c], x) => (a * x + b) * x + c;
 
-// Whether the double x is exactly the decimal "d.ddd…e±n".
-function exactly(x, decimal) {
-    const [digits, exponent] = decimal.replace("-", "").split("e");
-    const fraction = digits.split(".")[1] ?? "";
-    let n = BigInt(digits.replace(".", ""));
-    let q = Number(exponent) - fraction.length; // |x| ?= n·10^q
-    // |x| = m·2^k, m an integer of 53 bits at most.
-    let k = 0;
-    let m = Math.abs(x);
-    while (!Number.isInteger(m)) {
-        m *= 2;
-        k--;
-    }
-    while (m > 2 ** 53) {
-        m /= 2;
-        k++;
-    }
-    let left = BigInt(m);
-    if (k > 0)
-        left <<= BigInt(k);
-    else
-        n <<= BigInt(-k);
-    if (q > 0)
-        n *= 10n ** BigInt(q);
-    else
-        left *= 10n ** BigInt(-q);
-    return left === n;
-}
-
 // x as C's printf("%g") writes it: six significant digits, rounded to
 // nearest with ties to even, trailing zeros dropped, the exponent form
 // below 1e-4 and from 1e6 on; "inf", "nan" with their signs.
@@ -67,10 +38,11 @@ export function formatG(x) {
     if (x === 0)
         return Object.is(x, -0) ? "-0" : "0";
     let rounded = x.toExponential(5); // ties away from zero
-    const seven = x.toExponential(6);
-    if (/5e/.test(seven) && exactly(x, seven)) {
-        // A tie: printf rounds it to the even sixth digit.
-        const down = seven.replace(/\de/, "e");
+    // A tie, exactly: the double's 100 digits (all that a difference from
+    // a 7-digit decimal can hide behind) are 6 digits, a 5 and zeros.
+    // printf rounds it to the even sixth digit.
+    if (/^-?\d\.\d{5}50*e/.test(x.toExponential(99))) {
+        const down = x.toExponential(6).replace(/\de/, "e");
         if (Number(down.at(down.indexOf("e") - 1)) % 2 === 0)
             rounded = down;
     }
@@ -120,4 +92,56 @@ export function equation(coefficients) {
             text += text === "" ? (k < 0 ? "−" : "") + term : (k < 0 ? " − " : " + ") + term;
     });
     return text || "0";
+}
+
+// A number as a factor in the working: in brackets where it has a sign or
+// a power of ten.
+const factor = (x) => (/[−×]/.test(number(x)) ? `(${number(x)})` : number(x));
+
+// The program's arithmetic on a, b and c, step by step with each number
+// put in and each partial result, as lines of text: the discriminant, the
+// comparison that picks the case, and the roots. Every value is the double
+// the program's own order of operations gives.
+export function working(a, b, c) {
+    const { D, count, h } = solveLikeProgram(a, b, c);
+    const [twoA, minusB, s, n] = [factor(a + a), -b, Math.sqrt(D), number(D)];
+    const lines = [`D = b·b − (4·a)·c = ${factor(b)}·${factor(b)} − (4·${factor(a)})·${factor(c)} = ${number(b * b)} − ` +
+                   `${factor(4 * a)}·${factor(c)} = ${number(b * b)} − ${factor(4 * a * c)} = ${n}`,
+                   D !== D ? "D is not a number, neither < 0 nor < EPS: two roots." : count === 0 ? `D = ${n} < 0: no real root.`
+                       : count === 1 ? `0 ≤ D = ${n} < EPS = 10⁻⁷: one root.` : `D = ${n} ≥ EPS = 10⁻⁷: two roots.`];
+    if (count === 1)
+        lines.push(`x1 = x2 = −b / (2·a) = ${factor(minusB)} / (2·${factor(a)}) = ${factor(minusB)} / ${twoA} = ${number(h)}`);
+    if (count === 2) {
+        lines.push(`x = (−b ± √D) / (2·a) = (${number(minusB)} ± √${factor(D)}) / (2·${factor(a)}), with √${factor(D)} = ` +
+                   number(s));
+        for (const [i, sign, top] of [[1, "−", minusB - s], [2, "+", s + minusB]])
+            lines.push(`x${i} = (${number(minusB)} ${sign} ${factor(s)}) / ${twoA} = ${number(top)} / ${twoA} = ` +
+                       number(top / (a + a)));
+    }
+    return lines;
+}
+
+// x − r in the usual notation: x − 2, x + 2, x.
+const minus = (r) => (r === "0" ? "x" : r.startsWith("−") ? `x + ${r.slice(1)}` : `x − ${r}`);
+
+// a·(…) with the usual signs: (…), −(…), 2(…), −2(…), (1 × 10⁸)(…).
+const times = (a, term) => (a === 1 ? term : a === -1 ? `−${term}`
+    : /×/.test(number(a)) ? `(${number(a)})${term}` : `${number(a)}${term}`);
+
+// The vertex form y = a(x − h)² + k of the page's vertex (h, k), and, for
+// two finite printed roots, the factored form a(x − x1)(x − x2) with the
+// roots as printed (≈ where printing rounded them).
+export function forms(a, vertex, printed, exact) {
+    const lines = [];
+    if (vertex && a !== 0) {
+        const k = vertex.y === 0 ? "" : vertex.y < 0 ? ` − ${number(-vertex.y)}` : ` + ${number(vertex.y)}`;
+        const square = vertex.x === 0 ? "x²" : `(${minus(number(vertex.x))})²`;
+        lines.push(`Vertex form: y = ${times(a, square)}${k}`);
+    }
+    if (a !== 0 && printed.length === 2 && printed.every((r) => Number.isFinite(Number(r)))) {
+        const same = printed.every((r, i) => Number(r) === exact[i]);
+        lines.push(`Factored form, with the printed roots: y ${same ? "=" : "≈"} ` +
+                   times(a, printed.map((r) => (Number(r) === 0 ? "x" : `(${minus(written(r))})`)).join("")));
+    }
+    return lines;
 }

@@ -16,7 +16,7 @@
 // values; `g.x-axis` and `g.y-axis` with one `text` per tick label, whose
 // data-value is the tick's exact decimal value.
 
-import { formatG, number, superscript } from "./maths.js";
+import { number, superscript, written } from "./maths.js";
 
 const SAMPLES = 256;
 
@@ -24,7 +24,7 @@ const SAMPLES = 256;
 // or f = 0 and e = −∞.
 
 // x·2^n, in steps that neither overflow nor underflow on the way.
-function ldexp(x, n) {
+export function ldexp(x, n) {
     if (x === 0 || n < -2200)
         return 0;
     for (n = Math.min(n, 2200); n > 1000; n -= 1000)
@@ -35,7 +35,7 @@ function ldexp(x, n) {
 }
 
 // The finite double f·2^e, normalised.
-function big(f, e = 0) {
+export function big(f, e = 0) {
     if (f === 0)
         return [0, -Infinity];
     const d = Math.floor(Math.log2(Math.abs(f))) + 1;
@@ -45,27 +45,27 @@ function big(f, e = 0) {
     return [g * m, e + d - Math.log2(m)];
 }
 
-const ZERO = big(0);
+export const ZERO = big(0);
 const ONE = big(1);
-const toDouble = ([f, e]) => ldexp(f, e);
-const neg = ([f, e]) => [-f, e];
-const abs = ([f, e]) => [Math.abs(f), e];
-const scale = ([f, e], k) => big(f * k, e);
-const mul = (p, q) => big(p[0] * q[0], p[1] + q[1]);
-const div = (p, q) => big(p[0] / q[0], p[1] - q[1]);
-const add = (p, q) => (p[1] < q[1] ? add(q, p) : big(p[0] + ldexp(q[0], q[1] - p[1]), p[1]));
-const sub = (p, q) => add(p, neg(q));
-const sign = (p) => Math.sign(p[0]);
-const less = (p, q) => sign(sub(p, q)) < 0;
+export const toDouble = ([f, e]) => ldexp(f, e);
+export const neg = ([f, e]) => [-f, e];
+export const abs = ([f, e]) => [Math.abs(f), e];
+export const scale = ([f, e], k) => big(f * k, e);
+export const mul = (p, q) => big(p[0] * q[0], p[1] + q[1]);
+export const div = (p, q) => big(p[0] / q[0], p[1] - q[1]);
+export const add = (p, q) => (p[1] < q[1] ? add(q, p) : big(p[0] + ldexp(q[0], q[1] - p[1]), p[1]));
+export const sub = (p, q) => add(p, neg(q));
+export const sign = (p) => Math.sign(p[0]);
+export const less = (p, q) => sign(sub(p, q)) < 0;
 const min = (list) => list.reduce((m, p) => (less(p, m) ? p : m));
 const max = (list) => list.reduce((m, p) => (less(m, p) ? p : m));
-const inside = (p, lo, hi) => !less(p, lo) && !less(hi, p);
-const sqrt = ([f, e]) => big(Math.sqrt(f * (1 + (e & 1))), (e - (e & 1)) / 2);
-const log10 = ([f, e]) => Math.log10(Math.abs(f)) + e * Math.log10(2);
-const pow10 = (k) => (Math.abs(k) > 300 ? mul(pow10(k >> 1), pow10(k - (k >> 1))) : big(10 ** k));
+export const inside = (p, lo, hi) => !less(p, lo) && !less(hi, p);
+export const sqrt = ([f, e]) => big(Math.sqrt(f * (1 + (e & 1))), (e - (e & 1)) / 2);
+export const log10 = ([f, e]) => Math.log10(Math.abs(f)) + e * Math.log10(2);
+export const pow10 = (k) => (Math.abs(k) > 300 ? mul(pow10(k >> 1), pow10(k - (k >> 1))) : big(10 ** k));
 // y = (a·x + b)·x + c, in the order the page's doubles take.
-const valueBig = ([a, b, c], x) => add(mul(add(mul(a, x), b), x), c);
-const LARGEST = big(Number.MAX_VALUE);
+export const valueBig = ([a, b, c], x) => add(mul(add(mul(a, x), b), x), c);
+export const LARGEST = big(Number.MAX_VALUE);
 const clamp = (p) => (less(LARGEST, abs(p)) ? scale(LARGEST, sign(p)) : p);
 
 // ---- The window.
@@ -77,13 +77,13 @@ function toZero([lo, hi], always) {
     return always || !less(scale(sub(hi, lo), 1.5), distance) ? [min([lo, ZERO]), max([hi, ZERO])] : [lo, hi];
 }
 
-// [lo, hi] with some room either side (1 either side of a single point),
-// within the doubles; and whether it had to stop where they end.
-function framed([lo, hi]) {
+// [lo, hi] with some room either side, the fractions `below` and `above`
+// of its width (1 either side of a single point), within the doubles; and
+// whether it had to stop where they end.
+function framed([lo, hi], below = 0.08, above = below) {
     if (!less(lo, hi))
         [lo, hi] = [sub(lo, ONE), add(hi, ONE)];
-    const room = scale(sub(hi, lo), 0.08);
-    const wide = [sub(lo, room), add(hi, room)];
+    const wide = [sub(lo, scale(sub(hi, lo), below)), add(hi, scale(sub(hi, lo), above))];
     const kept = wide.map(clamp);
     return [...kept, less(wide[0], kept[0]) || less(kept[1], wide[1])];
 }
@@ -94,7 +94,7 @@ function framed([lo, hi]) {
 // distance from the axis there, but not past where the curve leaves the
 // doubles. Points close together far from 0 get room for labels of a few
 // digits.
-function xWindow(coefficients, k, vertex, roots) {
+export function xWindow(coefficients, k, vertex, roots) {
     const points = roots.map((x) => big(x));
     const [a, b, c] = coefficients ?? [];
     if (vertex)
@@ -125,20 +125,23 @@ function xWindow(coefficients, k, vertex, roots) {
 
 // The y range: the curve's values at `xs` and at the vertex, and 0 where a
 // root is marked or the axis is near.
-function yWindow(k, vertex, xs, zero) {
+export function yWindow(k, vertex, xs, zero) {
     const values = xs.map((x) => valueBig(k, x));
     const h = vertex && big(vertex.x);
     if (h && inside(h, xs[0], xs[SAMPLES]))
         values.push(valueBig(k, h));
     const lo = min(values);
     const hi = max(values);
-    return framed(toZero([lo, hi], zero || !less(lo, hi)));
+    // More room beyond the vertex, where its label can go clear of the
+    // curve.
+    const room = h && inside(h, xs[0], xs[SAMPLES]) ? 0.25 : 0.08;
+    return framed(toZero([lo, hi], zero || !less(lo, hi)), sign(k[0]) > 0 ? room : 0.08, sign(k[0]) < 0 ? room : 0.08);
 }
 
 // ---- Ticks.
 
 // The decimal n·10^k as text, exactly.
-function decimal(n, k) {
+export function decimal(n, k) {
     const digits = String(Math.abs(n));
     const padded = digits.padStart(1 - k, "0");
     const text = k >= 0 ? digits + "0".repeat(k) : `${padded.slice(0, k)}.${padded.slice(k)}`.replace(/\.?0+$/, "");
@@ -148,7 +151,7 @@ function decimal(n, k) {
 // The ticks n·s·10^k over [lo, hi], four at least: each { at, text, value },
 // and the power of ten written once at the axis's name (0 for none), where
 // that makes the labels shorter than 7 characters.
-function tickSet(lo, hi, s, k) {
+export function tickSet(lo, hi, s, k) {
     const step = scale(pow10(k), s);
     const first = Math.ceil(toDouble(div(lo, step)));
     const last = Math.floor(toDouble(div(hi, step)));
@@ -170,7 +173,7 @@ function tickSet(lo, hi, s, k) {
 // air or less. Where none fit, every second or fifth tick is labelled (at
 // steps that keep the labelled ones 1, 2 or 5 × 10^k apart); along x, the
 // labels may take two rows.
-function chooseTicks(lo, hi, length, size, twoRows) {
+export function chooseTicks(lo, hi, length, size, twoRows) {
     const k0 = Math.floor(log10(sub(hi, lo)));
     const steps = { 1: [1, 2, 5], 2: [1, 5], 5: [1, 2] };
     for (const [rows, stride] of [[1, 1], [1, 2], [2, 1], [1, 5], [2, 2], [2, 5]])
@@ -186,6 +189,39 @@ function chooseTicks(lo, hi, length, size, twoRows) {
     return null;
 }
 
+// ---- What is shown: { x: [lo, hi], y: [lo, hi] }, wide numbers.
+
+// The window that holds what the page marks, and whether it had to stop
+// where the doubles end.
+export function autoView(coefficients, k, vertex, roots) {
+    const [xlo, xhi, xClamped] = xWindow(coefficients, k, vertex, roots);
+    const xs = samples([xlo, xhi]);
+    const [ylo, yhi, yClamped] = k ? yWindow(k, vertex, xs, roots.length > 0) : framed([ZERO, ZERO]);
+    return { x: [xlo, xhi], y: [ylo, yhi], clamped: xClamped || yClamped };
+}
+
+function samples([lo, hi]) {
+    const xs = [];
+    for (let i = 0; i <= SAMPLES; i++)
+        xs.push(add(lo, scale(sub(hi, lo), i / SAMPLES)));
+    return xs;
+}
+
+// A wide number as the page writes it: a double's shortest digits where it
+// is one, else `digits` significant digits × 10ⁿ.
+export function wideText(p, digits = 6) {
+    const x = toDouble(p);
+    if (p[0] === 0 || (Number.isFinite(x) && Math.abs(x) >= 2 ** -1022))
+        return number(x);
+    let n = Math.floor(log10(p));
+    let m = toDouble(div(p, pow10(n)));
+    if (Math.abs(m) >= 10) {
+        m /= 10;
+        n++;
+    }
+    return written(`${Number(m.toPrecision(digits))}e${n}`);
+}
+
 // ---- Drawing.
 
 function element(name, attributes, text) {
@@ -198,6 +234,7 @@ function element(name, attributes, text) {
 }
 
 const line = (cls, x1, y1, x2, y2) => element("line", { class: cls, x1, y1, x2, y2 });
+const round = (v) => Math.round(v * 100) / 100;
 
 // Whether rectangles overlap, with a little air.
 const overlaps = (p, q, air = 2) =>
@@ -220,66 +257,28 @@ function crosses([px, py], [qx, qy], r) {
     return t0 <= t1;
 }
 
-// Draws into `container`, at its size: the frame and ticks, the curve of
-// `coefficients` (doubles, or null where the page cannot tell them), a
-// marker on each finite root the program printed (`roots`, as printed), and
-// the page's `facts`: { count, vertex: { x, y } or null, roots: the page's
-// doubles, where it has them }. Returns notes on what could not be drawn.
-export function plot(container, coefficients, facts, roots) {
-    container.replaceChildren();
-    const unique = [...new Set(roots.filter((r) => Number.isFinite(Number(r))))];
-    const notes = [];
-    if (coefficients === null && unique.length === 0)
-        return notes;
-    const width = Math.max(160, Math.round(container.clientWidth));
-    const height = Math.max(200, Math.round(container.clientHeight));
-    const svg = element("svg", { viewBox: `0 0 ${width} ${height}`, width, height, role: "img",
-                                 "aria-labelledby": "plot-caption", "aria-describedby": "plot-facts plot-note" });
-    container.append(svg);
-
-    // Text sizes, measured in the drawing itself.
-    const probe = svg.appendChild(element("text", {}));
-    const measure = (text, cls = "tick-label") => {
-        probe.setAttribute("class", cls);
-        probe.textContent = text;
-        const { width, height } = probe.getBBox();
-        return { width, height };
-    };
-    const em = measure("0").height || 17;
-
-    // The window holds the roots as computed where the page knows them, not
-    // as printed with six digits.
-    const k = coefficients?.map((x) => big(x));
-    const { vertex } = facts;
-    const [xlo, xhi, xClamped] = xWindow(coefficients, k, vertex,
-                                         (facts.roots ?? unique.map(Number)).filter(Number.isFinite));
-    const xs = [];
-    for (let i = 0; i <= SAMPLES; i++)
-        xs.push(add(xlo, scale(sub(xhi, xlo), i / SAMPLES)));
-    const [ylo, yhi, yClamped] = k ? yWindow(k, vertex, xs, unique.length > 0) : framed([ZERO, ZERO]);
-
-    // The frame: room on the left for the widest y label, below for one or
-    // two rows of x labels and the axis's name.
+// The frame, its ticks with their labels, and the lines x = 0 and y = 0
+// where they are in the view: room on the left for the widest y label,
+// below for one or two rows of x labels and the axis's name. Returns the
+// screen: the frame, px() and py() from wide numbers to pixels; and
+// `placed`, the boxes that the points' labels must keep clear of.
+function drawAxes(svg, view, k, size, measure, em) {
+    const [[xlo, xhi], [ylo, yhi]] = [view.x, view.y];
     const top = Math.round(em * 2);
-    const yTicks = k && chooseTicks(ylo, yhi, height - top - 4 * em - 8,
+    const yTicks = k && chooseTicks(ylo, yhi, size.height - top - 4 * em - 8,
                                     (t, relaxed) => em * (relaxed ? 1.05 : 1.4), false);
     const left = Math.round(Math.max(0, ...(yTicks?.ticks ?? []).map((t) => measure(t.text).width)) + 14);
-    const right = width - 12;
+    const right = size.width - 12;
     const xTicks = chooseTicks(xlo, xhi, right - left,
                                (t, relaxed) => measure(t).width + em * (relaxed ? 0.3 : 0.8), true);
-    const bottom = height - Math.round(em * ((xTicks?.rows ?? 1) + 2) + 8);
+    const bottom = size.height - Math.round(em * ((xTicks?.rows ?? 1) + 2) + 8);
     const frame = { x: left, y: top, width: right - left, height: bottom - top };
     const ratio = (p, lo, hi) => Math.min(1e4, Math.max(-1e4, toDouble(div(sub(p, lo), sub(hi, lo)))));
-    const round = (v) => Math.round(v * 100) / 100;
     const px = (p) => round(left + ratio(p, xlo, xhi) * frame.width);
     const py = (p) => round(bottom - ratio(p, ylo, yhi) * frame.height);
 
-    const clip = svg.appendChild(element("clipPath", { id: "plot-frame" }));
-    clip.append(element("rect", frame));
+    svg.appendChild(element("clipPath", { id: `${svg.id}-frame` })).append(element("rect", frame));
     svg.append(element("rect", { class: "frame", ...frame }));
-
-    // The axes: ticks and labels on the frame, grid lines, and the lines
-    // x = 0 and y = 0 where they are in the window.
     const label = (x, y, anchor, t) =>
         element("text", { class: "tick-label", x, y: round(y), "text-anchor": anchor, "data-value": t.value }, t.text);
     const xAxis = svg.appendChild(element("g", { class: "x-axis" }));
@@ -294,56 +293,77 @@ export function plot(container, coefficients, facts, roots) {
     if (inside(ZERO, ylo, yhi))
         xAxis.append(line("axis", left, py(ZERO), right, py(ZERO)));
     const power = (p) => (p ? ` (×10${superscript(p)})` : "");
-    svg.append(element("text", { class: "axis-name", x: right, y: height - 8, "text-anchor": "end" },
+    svg.append(element("text", { class: "axis-name", x: right, y: size.height - 8, "text-anchor": "end" },
                        `x${power(xTicks?.power)}`));
+    let yName = null;
     if (k) {
         const yAxis = svg.appendChild(element("g", { class: "y-axis" }));
+        // A label at the frame's foot may meet the first x label: it goes,
+        // where four others stay.
+        const below = [...xAxis.querySelectorAll("text")].map((e) => e.getBBox());
+        const labelled = yTicks?.ticks.filter((t, i) => i % yTicks.stride === 0 && py(t.at) >= top - 0.5 &&
+            py(t.at) <= bottom + 0.5).length;
         yTicks?.ticks.forEach((t, i) => {
             const y = py(t.at);
             if (y < top - 0.5 || y > bottom + 0.5)
                 return;
             yAxis.append(line("grid", left, y, right, y), line("tick", left - 5, y, left, y));
-            if (i % yTicks.stride === 0)
-                yAxis.append(label(left - 8, y + em * 0.32, "end", t));
+            if (i % yTicks.stride === 0) {
+                const e = yAxis.appendChild(label(left - 8, y + em * 0.32, "end", t));
+                if (labelled > 4 && below.some((b) => overlaps(e.getBBox(), b, 0)))
+                    e.remove();
+            }
         });
         if (inside(ZERO, xlo, xhi))
             yAxis.append(line("axis", px(ZERO), top, px(ZERO), bottom));
+        yName = svg.appendChild(element("text", { class: "axis-name", x: 4, y: round(em * 1.1) },
+                                        `y${power(yTicks?.power)}`));
     }
-    const yName = k && svg.appendChild(element("text", { class: "axis-name", x: 4, y: round(em * 1.1) },
-                                                `y${power(yTicks?.power)}`));
-    // Boxes that the labels of the points must keep clear of.
-    const placed = [...svg.querySelectorAll(".tick-label, .axis-name, .axis")].map((e) => e.getBBox());
+    const placed = [...svg.querySelectorAll(".tick-label, .axis-name")].map((e) => e.getBBox());
+    const lines = [...svg.querySelectorAll(".axis")].map((e) => e.getBBox());
+    return { frame, px, py, placed: [...placed, ...lines], lines, yName };
+}
 
-    // The curve, clipped to the frame.
-    const curve = k ? xs.map((x) => [px(x), py(valueBig(k, x))]) : [];
-    if (k)
-        svg.append(element("path", { class: "curve", "clip-path": "url(#plot-frame)",
-                                     d: curve.map(([x, y], i) => `${i ? "L" : "M"}${x} ${y}`).join(" ") }));
+// The curve at the samples `xs`, clipped to the frame: its points on the
+// screen.
+function drawCurve(svg, k, xs, { px, py }) {
+    const curve = xs.map((x) => [px(x), py(valueBig(k, x))]);
+    svg.append(element("path", { class: "curve", "clip-path": `url(#${svg.id}-frame)`,
+                                 d: curve.map(([x, y], i) => `${i ? "L" : "M"}${x} ${y}`).join(" ") }));
+    return curve;
+}
 
-    // The points, each with its marker and its label.
-    const labels = [];
-    const mark = (shape, x, y, text, cls) => {
-        svg.append(shape);
-        const box = { x: x - 7, y: y - 7, width: 14, height: 14 };
-        placed.push(box);
-        labels.push({ text, box, cls });
-    };
+// The vertex with the axis of symmetry, the y-intercept and the printed
+// roots, each a marker: { x, y, names }, each name { text, short } for its
+// label. Markers on the same spot become one, so that none hides another.
+// Says in `notes` what is not drawn, and why the curve misses a root.
+function drawMarkers(svg, { coefficients, k, facts, roots, unique, view }, screen, measure, em, notes) {
+    const { px, py, frame } = screen;
+    const [[xlo, xhi], [ylo, yhi]] = [view.x, view.y];
+    const points = [];
+    const shapes = [];
+    const { vertex } = facts;
     let vertexAt = null;
     if (vertex && inside(big(vertex.x), xlo, xhi) && inside(big(vertex.y), ylo, yhi)) {
-        const [x, y] = vertexAt = [px(big(vertex.x)), py(big(vertex.y))];
-        svg.append(element("line", { class: "axis-of-symmetry", "data-x": vertex.x, x1: x, y1: top, x2: x, y2: bottom }));
-        placed.push({ x: x - 1, y: top, width: 2, height: frame.height });
+        const [x, y] = [px(big(vertex.x)), py(big(vertex.y))];
+        vertexAt = { x, y };
+        svg.append(element("line", { class: "axis-of-symmetry", "data-x": vertex.x, x1: x, y1: frame.y, x2: x,
+                                     y2: frame.y + frame.height }));
+        screen.lines.push({ x: x - 1, y: frame.y, width: 2, height: frame.height });
+        screen.placed.push(screen.lines.at(-1));
         // The axis's label above the frame, clear of the y axis's name, or
         // none where there is no room.
-        const text = `x = ${formatG(vertex.x)}`;
+        const text = `x = ${number(vertex.x)}`;
         const w = measure(text, "page-label").width;
-        const after = yName.getBBox().x + yName.getBBox().width + 12;
-        const at = Math.min(width - w - 2, Math.max(x - w / 2, after));
+        const name = screen.yName.getBBox();
+        const after = name.x + name.width + 12;
+        const at = Math.min(svg.viewBox.baseVal.width - w - 2, Math.max(x - w / 2, after));
         if (at >= after)
-            svg.append(element("text", { class: "page-label", x: round(at), y: round(em * 1.1) }, text));
-        mark(element("path", { class: "vertex", "data-x": vertex.x, "data-y": vertex.y,
-                               d: `M${x} ${y - 7}L${x + 7} ${y}L${x} ${y + 7}L${x - 7} ${y}Z` }),
-             x, y, `vertex (${formatG(vertex.x)}, ${formatG(vertex.y)})`, "page-label");
+            screen.placed.push(svg.appendChild(element("text", { class: "page-label", x: round(at), y: round(em * 1.1) },
+                                                       text)).getBBox());
+        shapes.push(element("path", { class: "vertex", "data-x": vertex.x, "data-y": vertex.y, "data-name": "vertex",
+                                      d: `M${x} ${y - 7}L${x + 7} ${y}L${x} ${y + 7}L${x - 7} ${y}Z` }));
+        vertexAt.names = [{ text: `vertex (${number(vertex.x)}, ${number(vertex.y)})`, short: "vertex", id: "vertex" }];
     } else if (vertex) {
         notes.push(`The vertex, (${number(vertex.x)}, ${number(vertex.y)}), is outside the drawing.`);
     } else if (coefficients && coefficients[0] !== 0) {
@@ -353,8 +373,9 @@ export function plot(container, coefficients, facts, roots) {
         const c = coefficients[2];
         if (inside(ZERO, xlo, xhi) && inside(k[2], ylo, yhi)) {
             const [x, y] = [px(ZERO), py(k[2])];
-            mark(element("rect", { class: "y-intercept", "data-y": c, x: x - 5, y: y - 5, width: 10, height: 10 }),
-                 x, y, `(0, ${formatG(c)})`, "page-label");
+            shapes.push(element("rect", { class: "y-intercept", "data-y": c, "data-name": "y-intercept", x: x - 5, y: y - 5,
+                                          width: 10, height: 10 }));
+            points.push({ x, y, names: [{ text: `(0, ${number(c)})`, short: "y-intercept", id: "y-intercept" }] });
         } else {
             notes.push(`The y-intercept, (0, ${number(c)}), is outside the drawing.`);
         }
@@ -362,38 +383,166 @@ export function plot(container, coefficients, facts, roots) {
     // The printed roots on the axis, where the program's doubles are (the
     // page's, which print the same). A single root is the vertex, and is
     // drawn where the vertex is.
-    for (const printed of unique) {
+    for (const [i, printed] of unique.entries()) {
         const at = big(facts.roots?.[roots.indexOf(printed)] ?? Number(printed));
-        const x = facts.count === 1 && vertexAt ? vertexAt[0] : px(at);
+        // (Only a view of its own, the inset's, leaves a root out.)
+        if (!inside(ZERO, ylo, yhi) || !(facts.count === 1 && vertexAt) && !inside(at, xlo, xhi))
+            continue;
+        const x = facts.count === 1 && vertexAt ? vertexAt.x : px(at);
         const y = py(ZERO);
-        mark(element("circle", { class: "root", "data-x": printed, cx: x, cy: y, r: 5 }), x, y, `x = ${printed}`,
-             "root-label");
+        const name = facts.count === 1 || unique.length === 1 && roots.length === 2
+            ? "x1 = x2" : roots.indexOf(printed) === 0 ? "x1" : "x2";
+        shapes.push(element("circle", { class: "root", "data-x": printed, "data-name": `x${i + 1}`, cx: x, cy: y, r: 5 }));
+        points.push({ x, y, names: [{ text: `${name} = ${written(printed)}`, short: name, root: 1, id: `x${i + 1}` }] });
         // Where the curve is not at the root, say why.
         if (k && Math.abs(py(valueBig(k, at)) - y) > 3)
-            notes.push(`The curve does not pass through the program's root x = ${printed}: ` + (facts.count === 1
+            notes.push(`The curve does not pass through the program's root x = ${written(printed)}: ` + (facts.count === 1
                 ? "the program counts a discriminant below EPS as 0, and gives the vertex as the root."
                 : "the textbook formula's rounding lost the digits that place it."));
     }
-
-    // Each label at the first spot around its point that is inside the
-    // frame, clear of the curve, the markers and the other labels.
-    const clear = (box) =>
-        box.x >= left + 2 && box.y >= top + 2 && box.x + box.width <= right - 2 && box.y + box.height <= bottom - 2 &&
-        placed.every((o) => !overlaps(box, o)) && curve.every((p, i) => i === 0 || !crosses(curve[i - 1], p, box));
-    for (const { text, box, cls } of labels) {
-        const { width: w, height: h } = measure(text, cls);
-        const spot = [[0, -1], [0, 1], [1, 0], [-1, 0], [1, -1], [-1, -1], [1, 1], [-1, 1]].map(([dx, dy]) => ({
-            x: box.x + (dx < 0 ? -4 - w : dx > 0 ? box.width + 4 : (box.width - w) / 2),
-            y: box.y + (dy < 0 ? -4 - h : dy > 0 ? box.height + 4 : (box.height - h) / 2),
-            width: w, height: h,
-        })).find(clear);
-        if (spot) {
-            const e = svg.appendChild(element("text", { class: cls, x: round(spot.x), y: round(spot.y + h * 0.78) }, text));
-            placed.push(e.getBBox());
-        }
+    // The roots last, on top: a root at 0 is seen inside the y-intercept's
+    // square, a single root inside the vertex's diamond.
+    svg.append(...shapes);
+    // The vertex's label last: it has the most room, inside the curve; on
+    // one spot, the roots' names first.
+    const markers = [];
+    for (const p of [...points.reverse(), vertexAt].filter(Boolean)) {
+        const same = markers.find((m) => Math.abs(m.x - p.x) < 6 && Math.abs(m.y - p.y) < 6);
+        if (same)
+            same.names.push(...p.names);
+        else
+            markers.push(p);
     }
+    return markers;
+}
+
+// Each marker's label at the first spot around it that is clear of the
+// curve, the other markers and the labels: next to it, then farther off
+// with a leader line, inside the frame, then in the margin, then over the
+// axes' lines; a line for each name, or the names alone, where the whole
+// does not fit. Returns the labels left out.
+function drawLabels(svg, markers, { frame, placed, lines }, curve, measure) {
+    const boxes = markers.map((m) => ({ x: m.x - 7, y: m.y - 7, width: 14, height: 14 }));
+    placed.push(...boxes);
+    // Each piece of the curve with its bounds, to pass over most at once.
+    const pieces = curve.slice(1).map((q, i) => [curve[i], q, Math.min(curve[i][0], q[0]), Math.max(curve[i][0], q[0]),
+                                                 Math.min(curve[i][1], q[1]), Math.max(curve[i][1], q[1])]);
+    const clear = (b, r, over) => b.x >= r.x + 2 && b.y >= r.y + 2 && b.x + b.width <= r.x + r.width - 2 &&
+        b.y + b.height <= r.y + r.height - 2 && placed.every((o) => over?.includes(o) || !overlaps(b, o)) &&
+        pieces.every(([p, q, x0, x1, y0, y1]) => x1 < b.x || x0 > b.x + b.width || y1 < b.y || y0 > b.y + b.height ||
+            !crosses(p, q, b));
+    return markers.filter((m, i) => {
+        const cls = m.names.every((n) => n.root) ? "root-label" : "page-label";
+        const full = m.names.map((n) => n.text);
+        const short = m.names.map((n) => n.short);
+        for (const [area, over] of [[frame], [svg.viewBox.baseVal], [svg.viewBox.baseVal, lines]])
+            for (const d of [4, 14, 28, 48, 72])
+                for (const texts of [[full.join(", ")], full, [short.join(", ")], short]) {
+                    const sizes = texts.map((t) => measure(t, cls));
+                    const w = Math.max(...sizes.map((z) => z.width));
+                    const lineHeight = sizes[0].height + 1;
+                    const h = lineHeight * texts.length;
+                    // Around the marker in 16 directions, from above.
+                    const spot = Array.from({ length: 16 }, (_, j) => {
+                        const t = -Math.PI / 2 + (j * Math.PI) / 8;
+                        return { x: m.x + Math.cos(t) * (7 + d + w / 2) - w / 2,
+                                 y: m.y + Math.sin(t) * (7 + d + h / 2) - h / 2, width: w, height: h };
+                    }).find((b) => clear(b, area, over));
+                    if (!spot)
+                        continue;
+                    if (d > 4) {
+                        // From the marker's edge to the label's nearest side.
+                        const [cx, cy] = [spot.x + w / 2, spot.y + h / 2];
+                        const r = 8 / Math.hypot(cx - m.x, cy - m.y);
+                        svg.append(line("leader", round(m.x + (cx - m.x) * r), round(m.y + (cy - m.y) * r),
+                                        round(Math.max(spot.x, Math.min(m.x, spot.x + w))),
+                                        round(Math.max(spot.y, Math.min(m.y, spot.y + h)))));
+                    }
+                    texts.forEach((t, j) => placed.push(svg.appendChild(element("text", {
+                        class: cls, x: round(spot.x), y: round(spot.y + lineHeight * (j + 0.78)),
+                        "data-for": m.names.map((n) => n.id).join(" ") }, t)).getBBox()));
+                    return false;
+                }
+        return true;
+    }).map((m) => m.names.map((n) => n.text).join(", "));
+}
+
+// Draws into `container`, at its size: the frame and ticks, the curve of
+// `coefficients` (doubles, or null where the page cannot tell them), a
+// marker on each finite root the program printed (`roots`, as printed), and
+// the page's `facts`: { count, vertex: { x, y } or null, roots: the page's
+// doubles, where it has them }; over `view`, or the window that holds them
+// all. Returns { notes } on what could not be drawn, `left`, the labels
+// left out, and where a view is drawn, `view` and `screen` (see drawAxes).
+export function plot(container, coefficients, facts, roots, view = null) {
+    container.replaceChildren();
+    const unique = [...new Set(roots.filter((r) => Number.isFinite(Number(r))))];
+    const notes = [];
+    if (coefficients === null && unique.length === 0)
+        return { notes, left: [] };
+    const size = { width: Math.max(160, Math.round(container.clientWidth)),
+                   height: Math.max(160, Math.round(container.clientHeight)) };
+    const svg = element("svg", { id: `${container.id}-svg`, viewBox: `0 0 ${size.width} ${size.height}`, ...size,
+                                 role: "img", "aria-labelledby": "plot-caption",
+                                 "aria-describedby": "plot-facts plot-note" });
+    container.append(svg);
+
+    // Text sizes, measured in the drawing itself, once for each text.
+    const probe = svg.appendChild(element("text", {}));
+    const sizes = new Map();
+    const measure = (text, cls = "tick-label") => {
+        const key = `${cls} ${text}`;
+        if (!sizes.has(key)) {
+            probe.setAttribute("class", cls);
+            probe.textContent = text;
+            const { width, height } = probe.getBBox();
+            sizes.set(key, { width, height });
+        }
+        return sizes.get(key);
+    };
+    const em = measure("0").height || 17;
+
+    // The window holds the roots as computed where the page knows them, not
+    // as printed with six digits.
+    const k = coefficients?.map((x) => big(x));
+    const auto = autoView(coefficients, k, facts.vertex, (facts.roots ?? unique.map(Number)).filter(Number.isFinite));
+    const shown = view ?? auto;
+    const screen = drawAxes(svg, shown, k, size, measure, em);
+    const curve = k ? drawCurve(svg, k, samples(shown.x), screen) : [];
+    const markers = drawMarkers(svg, { coefficients, k, facts, roots, unique, view: shown }, screen, measure, em, notes);
+    const left = drawLabels(svg, markers, screen, curve, measure);
     probe.remove();
-    if (xClamped || yClamped)
+    if (!view && auto.clamped)
         notes.push("The drawing stops where doubles end, at ±1.8 × 10³⁰⁸.");
-    return notes;
+    return { notes, left, view: shown, screen };
+}
+
+// Where the program's case and the drawing at its scale could be taken for
+// each other: a vertex a few pixels from the axis while D < EPS, or two
+// roots a few pixels apart. Returns { vertex } or { roots }, each with the
+// pixels between, and `view`, a window where the difference shows; or null.
+export function nearMiss(drawing, coefficients, facts) {
+    if (!drawing.screen || !coefficients)
+        return null;
+    const { px, py } = drawing.screen;
+    const a = big(coefficients[0]);
+    const { vertex, count } = facts;
+    if (vertex && count < 2 && vertex.y !== 0 && coefficients[0] !== 0) {
+        const [h, k] = [big(vertex.x), big(vertex.y)];
+        const pixels = Math.abs(py(k) - py(ZERO));
+        const w = div(sqrt(scale(abs(k), 2)), sqrt(abs(a)));
+        if (pixels < 4 && inside(h, ...drawing.view.x))
+            return { vertex, pixels, view: { x: [sub(h, scale(w, 2)), add(h, scale(w, 2))],
+                                             y: [sub(min([k, ZERO]), abs(k)), add(max([k, ZERO]), abs(k))] } };
+    }
+    const [x1, x2] = (facts.roots ?? []).map((x) => big(x));
+    if (count === 2 && x1 && x2 && facts.roots.every(Number.isFinite) && facts.roots[0] !== facts.roots[1]) {
+        const pixels = Math.abs(px(x1) - px(x2));
+        const d = abs(sub(x2, x1));
+        const x = [sub(min([x1, x2]), d), add(max([x1, x2]), d)];
+        const k = coefficients.map((c) => big(c));
+        if (pixels < 6)
+            return { roots: facts.roots, pixels, view: { x, y: yWindow(k, vertex, samples(x), true).slice(0, 2) } };
+    }
+    return null;
 }

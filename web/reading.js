@@ -48,30 +48,70 @@ function asWebAssemblyReads(text, x) {
     return 3n * t * p < d && d < (3n * t + 2n) * p ? -(2 ** -1074) : x;
 }
 
-// Returns { coefficients: [a, b, c], misread: [{ name, text, as }] }, the
-// numbers that the program reads otherwise than their value, or
-// { unsure: "text" }, the text the page cannot tell the program's reading
-// of.
+// Returns { coefficients: [a, b, c], misread: [{ name, text, as }], read,
+// at }: the numbers that the program reads otherwise than their value, how
+// many numbers it read, and where its reading stopped (the text's length
+// where it read to the end); or { unsure: "text", read, coefficients }, the
+// text the page cannot tell the program's reading of.
 export function readCoefficients(text) {
     const coefficients = [1, 2, 4];
     const misread = [];
     let at = 0;
-    for (let i = 0; i < 3; i++) {
+    let read = 0;
+    for (; read < 3; read++) {
         at += match(SPACE, text, at).length;
         const number = match(DECIMAL, text, at);
         if (number === null) {
             if (match(WORD, text, at) !== null)
-                return { unsure: text.slice(at, at + 12).split(/\s/)[0] };
+                return { unsure: text.slice(at, at + 12).split(/\s/)[0], read, coefficients };
             break; // not a number: the reading stops here
         }
         const end = at + number.length;
         const hex = /^[+-]?0$/.test(number) && match(HEX_PREFIX, text, end) !== null;
         if (hex || match(EXPONENT_WITHOUT_DIGITS, text, end) !== null)
-            return { unsure: text.slice(at, end + 8).split(/\s/)[0] };
-        coefficients[i] = asWebAssemblyReads(number, Number(number));
-        if (!Object.is(coefficients[i], Number(number)))
-            misread.push({ name: "abc"[i], text: number, as: coefficients[i] });
+            return { unsure: text.slice(at, end + 8).split(/\s/)[0], read, coefficients };
+        coefficients[read] = asWebAssemblyReads(number, Number(number));
+        if (!Object.is(coefficients[read], Number(number)))
+            misread.push({ name: "abc"[read], text: number, as: coefficients[read] });
         at = end;
     }
-    return { coefficients, misread };
+    return { coefficients, misread, read, at };
+}
+
+// Why a reading stopped at `at`, where that is a common slip: a decimal
+// comma, commas between the numbers, a dash that is not the ASCII
+// hyphen-minus, an equation typed instead of its numbers.
+function slip(text, at) {
+    const ch = text[at];
+    return ch === "," && /\d,\d/.test(text.slice(at - 1, at + 2)) ? " A decimal comma: the program reads 0.5, not 0,5."
+        : ch === "," ? " The program takes numbers apart by white space, not commas: 1 -3 2."
+            : /[\u2010-\u2015\u2212\ufe58\ufe63\uff0d]/.test(ch) ? " A dash: the program's minus sign is the hyphen-minus, -."
+                : /[xX^=²*]/.test(ch) ? " An equation: the program wants a, b and c alone, 1 -3 2 for x² − 3x + 2." : "";
+}
+
+// A character as the note shows it: quoted, with its code point where it
+// is not plain ASCII.
+function shown(ch) {
+    const code = ch.codePointAt(0);
+    const name = `U+${code.toString(16).toUpperCase().padStart(4, "0")}`;
+    return code < 33 ? name : code < 127 ? `'${ch}'` : `'${ch}' (${name})`;
+}
+
+const list = (items) => items.join(", ").replace(/, ([^,]*)$/, " and $1");
+
+// What the program read of `text`, in words, from readCoefficients's
+// `reading` and `write`, the page's way of writing a number: the numbers
+// read, where and why the reading stopped, which coefficients kept their
+// starting values, and what it never reads after the third number.
+export function readingNote(text, { coefficients, read, at, unsure }, write) {
+    const said = `The program read ${list(coefficients.slice(0, read).map((x, i) => `${"abc"[i]} = ${write(x)}`)) || "no number"}`;
+    if (unsure !== undefined)
+        return `${said}; the page cannot tell how it reads “${unsure}”${read ? ", which follows" : ""}.`;
+    const rest = text.slice(at).trim();
+    if (read === 3)
+        return rest ? `${said}. It never reads what follows: “${rest.slice(0, 40)}${rest.length > 40 ? "…" : ""}”.` : `${said}.`;
+    const kept = coefficients.slice(read).map(write);
+    return `${said}${at < text.length ? `${read ? ", then" : ": it"} stopped at ${shown(String.fromCodePoint(text.codePointAt(at)))}`
+        : read ? ", then the input ended" : ": the input holds none"}; ${list([..."abc"].slice(read))} ` +
+        `${kept.length > 1 ? "keep their starting values" : "keeps its starting value"} ${list(kept)}.${slip(text, at)}`;
 }

@@ -2,10 +2,13 @@
 
 // Run in the page before its own scripts: readDrawing() reads the drawing
 // back as a test sees it, and lists what is wrong with it whatever the
-// input: a coordinate that is not a finite number, a marker off the frame
+// input: a coordinate that is not a finite number, a hyphen-minus for a
+// sign, a marker off the frame
 // or off the x axis, text smaller than 12 CSS pixels, labels that overlap
-// each other or that the curve runs through, fewer than four labelled ticks
-// on an axis, ticks that are not 1, 2 or 5 × 10^k apart.
+// each other or a marker or that the curve runs through, a marker without a
+// label that names it, a label away from its marker without a leader line,
+// fewer than four labelled ticks on an axis, ticks that are not 1, 2 or
+// 5 × 10^k apart.
 
 globalThis.readDrawing = function readDrawing({ curveThroughLabels = true } = {}) {
     const problems = [];
@@ -29,13 +32,17 @@ globalThis.readDrawing = function readDrawing({ curveThroughLabels = true } = {}
         const size = parseFloat(getComputedStyle(t).fontSize) * scale;
         if (size < 12)
             problems.push(`text "${t.textContent}" is ${size} px`);
+        // One minus sign, U+2212, in the page's own text.
+        if (/-[\d∞.]/.test(t.textContent))
+            problems.push(`text "${t.textContent}" has a hyphen-minus for a sign`);
     }
     const boxes = texts.map((t) => [t.textContent, box(t)]);
+    const overlapping = (p, q) => p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height && q.y < p.y + p.height;
     for (let i = 0; i < boxes.length; i++)
         for (let j = i + 1; j < boxes.length; j++) {
             const [s, p] = boxes[i];
             const [u, q] = boxes[j];
-            if (p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height && q.y < p.y + p.height)
+            if (overlapping(p, q))
                 problems.push(`labels "${s}" and "${u}" overlap`);
         }
     const curve = svg.querySelector("path.curve");
@@ -103,9 +110,32 @@ globalThis.readDrawing = function readDrawing({ curveThroughLabels = true } = {}
     for (const [what, m] of [["vertex", vertex], ["y-intercept", intercept]])
         if (m && !within(...m.at))
             problems.push(`${what} off the frame`);
+    // Each marker named by a label, and no label over a marker.
+    const markers = [...svg.querySelectorAll("[data-name]")];
+    const named = new Set(texts.flatMap((t) => (t.dataset.for ?? "").split(" ")));
+    for (const m of markers) {
+        if (!named.has(m.dataset.name))
+            problems.push(`${m.dataset.name} has no label`);
+        for (const [s, q] of boxes)
+            if (overlapping(box(m), q))
+                problems.push(`label "${s}" is over the marker ${m.dataset.name}`);
+    }
+    // A label away from its marker has a leader line from it.
+    const leaders = [...svg.querySelectorAll("line.leader")].map((l) => [number(l, "x1"), number(l, "y1")]);
+    const labelled = new Map();
+    for (const t of texts.filter((e) => e.dataset.for))
+        labelled.set(t.dataset.for, [...(labelled.get(t.dataset.for) ?? []), t]);
+    for (const [names, lines] of labelled) {
+        const [mx, my] = centre(svg.querySelector(`[data-name="${names.split(" ")[0]}"]`));
+        const gap = Math.min(...lines.map(box).map((b) =>
+            Math.hypot(Math.max(b.x - mx, 0, mx - b.x - b.width), Math.max(b.y - my, 0, my - b.y - b.height))));
+        if (gap > 22 && !leaders.some(([x, y]) => Math.hypot(x - mx, y - my) < 14))
+            problems.push(`label "${lines.map((t) => t.textContent).join(" ")}" is away from its marker with no leader line`);
+    }
     const symmetry = svg.querySelector(".axis-of-symmetry")?.dataset.x ?? null;
     return {
-        drawn: true, problems, roots, vertex, intercept, symmetry, xTicks, yTicks,
+        drawn: true, problems, roots, vertex, intercept, symmetry, xTicks, yTicks, leaders: leaders.length,
+        labels: texts.filter((e) => e.dataset.for).map((e) => e.textContent), texts: texts.map((e) => e.textContent),
         curve: curve !== null, yAxis: svg.querySelector("g.y-axis line.axis") !== null, axisY,
         name: svg.getAttribute("aria-labelledby"), description: svg.getAttribute("aria-describedby"),
     };

@@ -5,10 +5,11 @@
 // the tests; this adds what it lacks: a whole file skipped, with the
 // reason, where Chromium or a package is missing (`browserSetting`).
 
+import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { accessSync, constants, existsSync } from "node:fs";
+import { accessSync, constants, existsSync, readFileSync } from "node:fs";
 import { delimiter, dirname, join } from "node:path";
-import { after } from "node:test";
+import { after, before } from "node:test";
 import { pathToFileURL } from "node:url";
 
 function onPath(name) {
@@ -106,10 +107,11 @@ export async function open(page, base, fragment = "") {
 }
 
 // Everything a file of browser tests needs: { site, base, browser,
-// errors } with the site served and Chromium launched, closed after the
-// file's tests; or { skip: why }, said on a line of its own, which ctest
-// takes for a skipped test. `packages` are those of npm ci's beyond
-// playwright-core that the file needs (axe-core).
+// errors, axe } with the site served and Chromium launched, closed after
+// the file's tests, and axe-core's script where `packages` has it; or
+// { skip: why }, said on a line of its own, which ctest takes for a skipped
+// test. `packages` are those of npm ci's beyond playwright-core that the
+// file needs (axe-core).
 export async function browserSetting(modules, site, packages = []) {
     const found = await findBrowser(modules);
     const missing = packages.find((p) => !existsSync(join(modules, p)));
@@ -125,7 +127,51 @@ export async function browserSetting(modules, site, packages = []) {
         await browser.close();
         server.kill();
     });
-    return { site: tested.site, base, browser, errors: [] };
+    const axe = packages.includes("axe-core") ? readFileSync(join(modules, "axe-core", "axe.min.js"), "utf8") : null;
+    return { site: tested.site, base, browser, errors: [], axe };
+}
+
+// axe-core in the page, light and dark: no violation, by rule and target.
+export async function accessible(page, axe) {
+    for (const colorScheme of ["light", "dark"]) {
+        await page.emulateMedia({ colorScheme });
+        await page.evaluate(axe);
+        const violations = await page.evaluate(async () =>
+            (await window.axe.run(document)).violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`));
+        assert.deepEqual(violations, [], `axe-core's violations, ${colorScheme}`);
+    }
+    await page.emulateMedia({ colorScheme: "light" });
+}
+
+// A page of the site for the tests of a suite, opened before them in a
+// context of its own and closed after them: `page` and `context` of what
+// it returns, once they run.
+export function sharedPage(setting, options = {}, init = null) {
+    const shared = {};
+    before(async () => {
+        shared.context = await newContext(setting.browser, setting.errors, options);
+        if (init)
+            await shared.context.addInitScript(init);
+        shared.page = await shared.context.newPage();
+        await open(shared.page, setting.base);
+    });
+    after(() => shared.context.close());
+    return shared;
+}
+
+// Types `input` into the field and presses Enter.
+export async function solve(page, input) {
+    await page.fill("#input", input);
+    await page.press("#input", "Enter");
+}
+
+// Does what may solve after an event of its own (a click on an example
+// link, a new address), and waits until the page has run the program.
+export async function ran(page, action) {
+    const runs = () => Number(document.documentElement.dataset.runs ?? 0);
+    const before = await page.evaluate(runs);
+    await action();
+    await page.waitForFunction((n) => Number(document.documentElement.dataset.runs ?? 0) > n, before);
 }
 
 // A browser context whose errors go to `errors`, with a default timeout

@@ -26,13 +26,13 @@ import { after, before, describe, test } from "node:test";
 import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
-import { browserSetting, countLayoutShift, newContext, open, painted, serve } from "./harness.mjs";
+import { accessible as check, browserSetting, countLayoutShift, newContext, open, painted, ran, serve, solve }
+    from "./harness.mjs";
 
 const { values: options } = parseArgs({
     options: { site: { type: "string" }, native: { type: "string" }, modules: { type: "string" } },
 });
 const setting = await browserSetting(options.modules, options.site, ["axe-core"]);
-const axeSource = setting.skip ? "" : readFileSync(join(options.modules, "axe-core", "axe.min.js"), "utf8");
 const files = setting.skip ? [] : readdirSync(setting.site);
 const hashed = (prefix) => files.find((f) => f.startsWith(`${prefix}.`) && f !== `${prefix}.html` && !f.endsWith(".map"));
 
@@ -41,31 +41,7 @@ const text = (page, id) => page.evaluate((i) => document.getElementById(i).textC
 const state = (page) => page.evaluate(() => document.documentElement.dataset.program);
 const context = (more = {}, watch = true) => newContext(setting.browser, watch ? setting.errors : null, more);
 
-// axe-core in the page, light and dark: no violation, by rule and target.
-async function accessible(page) {
-    for (const colorScheme of ["light", "dark"]) {
-        await page.emulateMedia({ colorScheme });
-        await page.evaluate(axeSource);
-        const violations = await page.evaluate(async () =>
-            (await axe.run(document)).violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`));
-        assert.deepEqual(violations, [], `axe-core's violations, ${colorScheme}`);
-    }
-    await page.emulateMedia({ colorScheme: "light" });
-}
-
-async function solve(page, input) {
-    await page.fill("#input", input);
-    await page.press("#input", "Enter");
-}
-
-// Does what may solve after an event of its own (a click on an example
-// link, a new address), and waits until the page has run the program.
-async function ran(page, action) {
-    const runs = () => Number(document.documentElement.dataset.runs ?? 0);
-    const before = await page.evaluate(runs);
-    await action();
-    await page.waitForFunction((n) => Number(document.documentElement.dataset.runs ?? 0) > n, before);
-}
+const accessible = (page) => check(page, setting.axe);
 
 // The answers, each a state for axe-core, in one page with the clipboard.
 describe("the answers", { skip: setting.skip }, () => {
@@ -83,6 +59,14 @@ describe("the answers", { skip: setting.skip }, () => {
         assert.equal(await text(page, "stdout"), native("1 -3 2"), "the example solved at once");
         assert.equal(await page.evaluate(() => location.hash), "", "the address");
         await accessible(page);
+    });
+    // The program's Georgian in Latin letters said as such; an empty
+    // stream is no stop for the keyboard.
+    test("the streams", async () => {
+        assert.deepEqual(await page.evaluate(() => [document.getElementById("stdout").lang,
+                                                    document.getElementById("stdout").tabIndex,
+                                                    document.getElementById("stderr").hasAttribute("tabindex")]),
+                         ["ka-Latn", 0, false]);
     });
     for (const [name, input] of [["one_root", "1 2 1"], ["no_root", "1 0 1"], ["a_zero", "0 2 1"],
                                  ["cannot_tell", "0x1p0 -3 2"], ["several_lines", "1\n-3\n2"]])
@@ -127,25 +111,28 @@ describe("the answers", { skip: setting.skip }, () => {
     // neighbour it reads right: what the module prints, and what the page
     // says and draws with.
     const READ = "WebAssembly's C library rounds a negative number this close to −2⁻¹⁰⁷⁵ or −3 × 2⁻¹⁰⁷⁵ " +
-        "towards +0. The page draws with what the program read. The page's reckoning:";
+        "towards +0. The page draws with what the program read.";
     for (const row of [
         { name: "a_read_as_0", input: "-2.470328229206232720882843964341107e-324 1 0",
           printed: "D>EPS=1e-07 aqvs 2 fesvi\nx1=-inf:\n x2=nan\n",
-          said: `The program read a = −2.470328229206232720882843964341107 × 10⁻³²⁴ as 0, not -4.94066e-324: ${READ}`,
+          said: "The program read a = 0, b = 1 and c = 0. It read a = −2.470328229206232720882843964341107 × 10⁻³²⁴ " +
+              `as 0, not −5 × 10⁻³²⁴: ${READ}`,
           d: ["1", "2"], caption: "y = x", note: "a = 0: this is a line", roots: [], vertex: null },
         { name: "b_read_as_one_step", input: "1 -7.410984687618698162648531893023321e-324 0",
           printed: "D<EPS=1e-07 aqvs 1 fesvi\nx1=0:\n x2=0\n",
-          said: `The program read b = −7.410984687618698162648531893023321 × 10⁻³²⁴ as -4.94066e-324, not -9.88131e-324: ${READ}`,
+          said: "The program read a = 1, b = −5 × 10⁻³²⁴ and c = 0. It read b = " +
+              `−7.410984687618698162648531893023321 × 10⁻³²⁴ as −5 × 10⁻³²⁴, not −1 × 10⁻³²³: ${READ}`,
           d: ["0", "1"], caption: "y = x² − 5 × 10⁻³²⁴ x", note: "", roots: ["0"], vertex: ["0", "0"] },
         { name: "a_read_right", input: "-2.470328229206232720882843964341108e-324 1 0",
-          printed: "D>EPS=1e-07 aqvs 2 fesvi\nx1=inf:\n x2=-0\n", said: "The page's reckoning:",
+          printed: "D>EPS=1e-07 aqvs 2 fesvi\nx1=inf:\n x2=-0\n", said: "The program read a = −5 × 10⁻³²⁴, b = 1 and c = 0.",
           d: ["1", "2"], caption: "y = −5 × 10⁻³²⁴ x² + x", note: "The vertex", roots: ["-0"], vertex: null },
     ])
         test(row.name, async () => {
             await solve(page, row.input);
             assert.equal((await text(page, "stdout")).replace("-nan", "nan"),
                          `shemoitanet kv. gant. koeficientebi: a, b, c\n${row.printed}`, "standard output");
-            assert.equal((await text(page, "discriminant")).slice(0, row.said.length), row.said, "said beside the answer");
+            assert.equal(await text(page, "read-note"), row.said, "said beside the answer");
+            assert.ok((await text(page, "discriminant")).startsWith("D = b·b − (4·a)·c = "), "the working");
             assert.deepEqual(await page.$eval("#discriminant", (e) => [e.dataset.d, e.dataset.case]), row.d,
                              "the discriminant");
             assert.deepEqual(await page.evaluate((length) => ({
@@ -166,6 +153,10 @@ describe("the answers", { skip: setting.skip }, () => {
                      "the link");
         assert.equal(await text(page, "copied"), "The link copied.", "said");
         await accessible(page);
+    });
+    test("copied_then_solved", async () => {
+        await solve(page, "1 2 1");
+        assert.equal(await text(page, "copied"), "", "said no more");
     });
     test("new_line", async () => {
         await page.fill("#input", "1-3");
@@ -279,6 +270,80 @@ describe("the answers", { skip: setting.skip }, () => {
     });
 });
 
+// Each new input a new entry of the history: Back goes to the example
+// clicked before, then to the address without an input, the page's own
+// example.
+test("history", { skip: setting.skip }, async () => {
+    const c = await context();
+    const p = await c.newPage();
+    await open(p, setting.base);
+    await ran(p, () => p.click("#examples a[href='#input=1+2+1']"));
+    await solve(p, "2 -7 3");
+    assert.equal(await p.evaluate(() => location.hash), "#input=2+-7+3");
+    await ran(p, () => p.goBack());
+    assert.deepEqual([await p.inputValue("#input"), await text(p, "stdout")], ["1 2 1", native("1 2 1")], "back once");
+    await ran(p, () => p.goBack());
+    assert.deepEqual([await p.evaluate(() => location.hash), await p.inputValue("#input"), await text(p, "stdout")],
+                     ["", "1 -3 2", native("1 -3 2")], "back to no input");
+    await c.close();
+});
+
+// The reader's font size, from the browser's settings, is the page's.
+test("font_size", { skip: setting.skip }, async () => {
+    const c = await context();
+    const p = await c.newPage();
+    const cdp = await c.newCDPSession(p);
+    await cdp.send("Page.setFontSizes", { fontSizes: { standard: 32 } });
+    await open(p, setting.base);
+    assert.deepEqual(await p.evaluate(() => [getComputedStyle(document.body).fontSize,
+                                             getComputedStyle(document.getElementById("stdout")).fontSize]),
+                     ["32px", "32px"]);
+    await c.close();
+});
+
+// On paper: the input, the output, the drawing and its caption, on one
+// page.
+test("print_one_page", { skip: setting.skip }, async () => {
+    const c = await context();
+    const p = await c.newPage();
+    await open(p, setting.base);
+    await p.emulateMedia({ media: "print" });
+    assert.deepEqual(await p.evaluate(() => ["printed-input", "stdout", "plot", "plot-caption"].map((id) => {
+        const e = document.getElementById(id);
+        return getComputedStyle(e).display !== "none" && e.getBoundingClientRect().height > 0;
+    })), [true, true, true, true], "shown");
+    assert.deepEqual([await p.textContent("#printed-input"), await p.textContent("#plot-caption")],
+                     ["1 -3 2", "y = x² − 3x + 2"]);
+    await p.emulateMedia({ media: null });
+    const pdf = (await p.pdf({ format: "A4" })).toString("latin1");
+    assert.equal(pdf.match(/\/Type\s*\/Page\b/g).length, 1, "pages");
+    await c.close();
+});
+
+// On a phone the form fills the screen: the answer comes into view, and
+// focus moves to it, after Solve, Enter or an example.
+test("answer_in_view@360x640", { skip: setting.skip }, async () => {
+    const c = await context({ viewport: { width: 360, height: 640 } });
+    const p = await c.newPage();
+    await open(p, setting.base);
+    const inView = () => p.waitForFunction(() => {
+        const r = document.getElementById("stdout").getBoundingClientRect();
+        return r.top >= 0 && r.bottom <= innerHeight && document.activeElement.id === "stdout";
+    });
+    for (const how of ["Enter", "Solve", "example"]) {
+        await p.evaluate(() => scrollTo(0, 0));
+        if (how === "Enter")
+            await solve(p, "1 2 1");
+        else if (how === "Solve")
+            await p.click("#solve");
+        else
+            await ran(p, () => p.click("#examples a[href='#input=1+0+1']"));
+        await inView();
+    }
+    await accessible(p);
+    await c.close();
+});
+
 // Layout shift when the answer arrives, for a link, at a desktop's and a
 // phone's width.
 for (const width of [1350, 412])
@@ -350,7 +415,12 @@ describe("never silent", { skip: setting.skip }, () => {
             // (axe-core is itself a script, and cannot run with JavaScript off.)
             if (k.name !== "javascript_off") {
                 assert.equal(await state(p), "unavailable", "the state");
+                assert.deepEqual(await p.evaluate(() => [document.getElementById("solve").disabled,
+                                                         document.getElementById("newline").disabled]),
+                                 [true, true], "the buttons");
                 await accessible(p);
+            } else {
+                assert.equal(await text(p, "message"), "", "no word of loading");
             }
             await c.close();
         });

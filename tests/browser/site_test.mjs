@@ -23,7 +23,7 @@ import { spawnSync } from "node:child_process";
 import { after, before, describe, test } from "node:test";
 import { parseArgs } from "node:util";
 
-import { browserSetting, newContext, open } from "./harness.mjs";
+import { browserSetting, newContext, open, sharedPage } from "./harness.mjs";
 
 const { values: options } = parseArgs({
     options: {
@@ -90,7 +90,7 @@ async function answer(page) {
         stdout: await page.textContent("#stdout"),
         stderr: await page.textContent("#stderr"),
         status: await page.textContent("#status"),
-        roots: await page.$$eval(".root", (els) => els.map((e) => e.getAttribute("data-x"))),
+        roots: await page.$$eval("#plot .root", (els) => els.map((e) => e.getAttribute("data-x"))),
         note: await page.textContent("#plot-note"),
         curve: (await page.$$("#plot path.curve")).length,
         hash: await page.evaluate(() => location.hash),
@@ -98,33 +98,26 @@ async function answer(page) {
 }
 
 describe("the page's answers", { skip: setting.skip }, () => {
-    let context;
-    let page;
-    before(async () => {
-        context = await newContext(setting.browser, setting.errors);
-        page = await context.newPage();
-        await open(page, setting.base);
-    });
-    after(() => context.close());
+    const shared = sharedPage(setting);
 
     for (const k of CASES)
         test(k.name, async () => {
-            await page.fill("#input", "");
-            await page.focus("#input");
+            await shared.page.fill("#input", "");
+            await shared.page.focus("#input");
             if (k.how === "type") {
                 const lines = k.input.split("\n");
                 for (const [i, line] of lines.entries()) {
-                    await page.keyboard.type(line);
-                    await page.keyboard.press(i + 1 < lines.length ? "Shift+Enter" : "Enter");
+                    await shared.page.keyboard.type(line);
+                    await shared.page.keyboard.press(i + 1 < lines.length ? "Shift+Enter" : "Enter");
                 }
             } else {
-                await page.keyboard.insertText(k.input);
-                await page.click("#solve");
+                await shared.page.keyboard.insertText(k.input);
+                await shared.page.click("#solve");
             }
-            const got = await answer(page);
+            const got = await answer(shared.page);
             const want = native(k.input);
             assert.deepEqual({ ...got, stdout: nanUnsigned(got.stdout), note: got.note.slice(0, k.note.length || Infinity),
-                               field: await page.inputValue("#input") }, {
+                               field: await shared.page.inputValue("#input") }, {
                 stdout: nanUnsigned(want.stdout), stderr: want.stderr, status: `exit status ${want.status}`,
                 roots: k.roots, note: k.note, curve: k.curve, hash: `#${new URLSearchParams({ input: k.input })}`,
                 field: k.input,
