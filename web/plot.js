@@ -267,7 +267,8 @@ function drawAxes(svg, view, k, size, measure, em) {
     const top = Math.round(em * 2);
     const yTicks = k && chooseTicks(ylo, yhi, size.height - top - 4 * em - 8,
                                     (t, relaxed) => em * (relaxed ? 1.05 : 1.4), false);
-    const left = Math.round(Math.max(0, ...(yTicks?.ticks ?? []).map((t) => measure(t.text).width)) + 14);
+    // (At least room for half an x label, where no y label is.)
+    const left = Math.round(Math.max(em, ...(yTicks?.ticks ?? []).map((t) => measure(t.text).width)) + 14);
     const right = size.width - 12;
     const xTicks = chooseTicks(xlo, xhi, right - left,
                                (t, relaxed) => measure(t).width + em * (relaxed ? 0.3 : 0.8), true);
@@ -290,6 +291,19 @@ function drawAxes(svg, view, k, size, measure, em) {
         if (i % xTicks.stride === 0)
             xAxis.append(label(x, bottom + em * (1.3 + (xTicks.rows === 2 ? i % 2 : 0)), "middle", t));
     });
+    // A label at an end of the frame that would stand past the drawing's
+    // edge goes, where four others stay, or moves in.
+    const xLabels = [...xAxis.querySelectorAll("text")];
+    let count = xLabels.length;
+    for (const e of [xLabels[0], xLabels.at(-1)].filter(Boolean)) {
+        const { x, width: w } = e.getBBox();
+        if (x < 0 || x + w > size.width) {
+            if (count-- > 4)
+                e.remove();
+            else
+                e.setAttribute("x", round(Math.min(Math.max(x + w / 2, w / 2 + 1), size.width - w / 2 - 1)));
+        }
+    }
     if (inside(ZERO, ylo, yhi))
         xAxis.append(line("axis", left, py(ZERO), right, py(ZERO)));
     const power = (p) => (p ? ` (×10${superscript(p)})` : "");
