@@ -112,7 +112,7 @@ function showWorking({ coefficients, facts }, roots) {
     d.dataset.case = facts.count;
     d.textContent = `${discriminant}\n${verdict}`;
     $("root-working").textContent = rest.join("\n");
-    $("forms").textContent = forms(coefficients[0], facts.vertex, roots, facts.roots).join("\n");
+    $("forms").textContent = forms(coefficients[0], facts.vertex, facts.count === 2 ? roots : [], facts.roots).join("\n");
 }
 
 // Marks the lines of the gloss that this run printed.

@@ -78,6 +78,9 @@ describe("beside the answer", { skip: setting.skip }, () => {
             "x2 = (7 + 5) / 4 = 12 / 4 = 3",
             "Vertex form: y = 2(x − 1.75)² − 3.125\nFactored form, with the printed roots: y = 2(x − 0.5)(x − 3)",
         ]);
+        // One root: the vertex form alone.
+        await solve(shared.page, "1 2 1");
+        assert.equal(await text(shared.page, "forms"), "Vertex form: y = (x + 1)²", "one root");
         // Where the page cannot tell how the program read the input: none.
         await solve(shared.page, "0x1p1 -7 3");
         assert.deepEqual(await Promise.all(["discriminant", "root-working", "forms"].map((id) => text(shared.page, id))),
