@@ -6,15 +6,16 @@
 // curve with what the page itself computes, where that agrees with the
 // program.
 
-import { equation, forms, formatG, number, printedAnswer, solveLikeProgram, valueAt, working, written } from "./maths.js";
-import { nearMiss, plot, wideText } from "./plot.js";
+import { equation, forms, formatG, number, pair, printedAnswer, solveLikeProgram, valueAt, working, written } from "./maths.js";
+import { nearMiss, plot } from "./plot.js";
 import { readCoefficients, readingNote } from "./reading.js";
-import { missingImports, Run } from "./wasi.js";
+import { missingImports, run as runModule } from "./wasi.js";
 
 const root = document.documentElement;
 root.dataset.script = "running"; // for boot.js: the modules loaded and run
 const $ = (id) => document.getElementById(id);
-const say = (message) => ($("message").textContent = message);
+const put = (id, text) => ($(id).textContent = text);
+const say = (message) => put("message", message);
 const field = $("input");
 // The longest fragment the page puts in the address: browsers keep about
 // 2 MB in theirs, some less, and a link that long is no use to anyone.
@@ -23,18 +24,15 @@ const TITLE = "quadratic";
 let module = null;
 let pending = false; // Enter pressed before the program was ready
 let edited = false; // the field typed in before the program was ready
-let shown = null; // what is explained and drawn: { text, result, ... }, and the view
+let shown = null; // what is explained and drawn: { text, result, ... }
+let runs = 0; // how many times the program has run, for whoever drives the page
 let started = false; // the first answer shown, after which answers are brought into view
 
 say("Loading the program…");
 
 // One run of the program with `text` on standard input: what it wrote and
 // its exit status.
-export function run(text) {
-    const { stdout, stderr, status } = new Run(new TextEncoder().encode(text)).start(module);
-    const decoder = new TextDecoder();
-    return { stdout: decoder.decode(stdout), stderr: decoder.decode(stderr), status };
-}
+export const run = (text) => runModule(module, new TextEncoder().encode(text));
 
 const linkFor = (text) => `#${new URLSearchParams({ input: text })}`;
 const linked = () => new URLSearchParams(location.hash.slice(1)).get("input");
@@ -48,19 +46,20 @@ function keepInLink(text, quiet) {
         history.replaceState(null, "", location.pathname + location.search);
     else if (!quiet)
         history[linked() === text ? "replaceState" : "pushState"](null, "", fragment);
-    $("link-note").textContent = fits ? "" : `This input is too long for a link (${fragment.length} ` +
-        `characters, where the page keeps at most ${LINK_LIMIT}): the address holds none now, the field keeps it.`;
+    put("link-note", fits ? "" : `This input is too long for a link (${fragment.length} ` +
+        `characters, where the page keeps at most ${LINK_LIMIT}): the address holds none now, the field keeps it.`);
     $("copy-link").disabled = !fits;
 }
 
-// Empties the answer: the parts that `ids` names, what the page says of
-// it, and the drawing.
-function clear(ids) {
-    for (const id of [...ids, "copied", "read-note", "discriminant", "root-working", "forms", "plot", "plot-inset",
-                      "inset-caption", "plot-caption", "plot-facts", "plot-note", "stale"])
+// Empties the answer: what the program wrote, what the page says of it,
+// and the drawing.
+function clear() {
+    for (const id of ("stdout stderr status copied read-note discriminant root-working forms plot plot-inset " +
+                      "plot-caption plot-facts plot-note stale").split(" "))
         $(id).replaceChildren();
-    delete $("discriminant").dataset.d;
-    delete $("discriminant").dataset.case;
+    const { dataset } = $("discriminant");
+    delete dataset.d;
+    delete dataset.case;
     markGloss();
     $("plot-inset").hidden = true;
     document.title = TITLE;
@@ -76,43 +75,17 @@ const unsigned = (text) => text.replace(/^-nan/, "nan");
 function reckon(reading, printed) {
     const { coefficients, misread = [], unsure } = reading;
     const refuse = (why) => ({ misread, why: `${why}: no curve, and none of the page's own values.` });
-    if (unsure !== undefined)
+    if (unsure)
         return refuse(`The page cannot tell how the program reads “${unsure}”`);
-    if (!coefficients.every(Number.isFinite))
+    if (!coefficients.every(isFinite))
         return refuse("A coefficient is infinite or not a number");
     const page = solveLikeProgram(...coefficients);
     if (printed.count !== page.count || printed.roots.length !== page.roots.length ||
         page.roots.some((x, i) => unsigned(formatG(x)) !== unsigned(printed.roots[i])))
         return refuse("The page's reading of the input does not give what the program printed");
     const y = coefficients[0] === 0 ? NaN : valueAt(coefficients, page.h);
-    const vertex = Number.isFinite(page.h) && Number.isFinite(y) ? { x: page.h, y } : null;
+    const vertex = isFinite(page.h) && isFinite(y) ? { x: page.h, y } : null;
     return { coefficients, misread, facts: { ...page, vertex } };
-}
-
-// Under the output: what the program read, and how a number that
-// WebAssembly's C library reads otherwise than its value was read.
-function showReading(text, reading, misread) {
-    let note = readingNote(text, reading, number);
-    if (misread.length > 0)
-        note += ` It read ${misread.map(({ name, text, as }) =>
-            `${name} = ${written(text)} as ${number(as)}, not ${number(Number(text))}`).join(" and ")}: ` +
-            "WebAssembly's C library rounds a negative number this close to −2⁻¹⁰⁷⁵ or −3 × 2⁻¹⁰⁷⁵ " +
-            "towards +0. The page draws with what the program read.";
-    $("read-note").textContent = note;
-}
-
-// The working with the typed numbers, the vertex form and the factored
-// form, where the page can tell them.
-function showWorking({ coefficients, facts }, roots) {
-    if (!facts)
-        return;
-    const [discriminant, verdict, ...rest] = working(...coefficients);
-    const d = $("discriminant");
-    d.dataset.d = facts.D;
-    d.dataset.case = facts.count;
-    d.textContent = `${discriminant}\n${verdict}`;
-    $("root-working").textContent = rest.join("\n");
-    $("forms").textContent = forms(coefficients[0], facts.vertex, facts.count === 2 ? roots : [], facts.roots).join("\n");
 }
 
 // Marks the lines of the gloss that this run printed.
@@ -127,31 +100,29 @@ function explain(text, result) {
     const { count, roots } = printed;
     const reading = readCoefficients(text);
     const r = count === null ? { misread: reading.misread ?? [] } : reckon(reading, printed);
-    showReading(text, reading, r.misread);
-    showWorking(r, roots);
-    markGloss(count);
+    // Under the output: what the program read, and how a number that
+    // WebAssembly's C library reads otherwise than its value was read.
+    put("read-note", readingNote(text, reading, number) + (r.misread.length ? ` It read ${r.misread.map(
+        ({ name, text, as }) => `${name} = ${written(text)} as ${number(as)}, not ${number(Number(text))}`).join(" and ")}: ` +
+        "WebAssembly's C library rounds a negative number this close to −2⁻¹⁰⁷⁵ or −3 × 2⁻¹⁰⁷⁵ towards +0. " +
+        "The page draws with what the program read." : ""));
     const coefficients = r.coefficients ?? null;
     const facts = r.facts ?? { count, vertex: null };
-    const name = coefficients !== null ? `y = ${equation(coefficients)}` : "";
-    document.title = `${coefficients !== null ? `${equation(coefficients)} = 0`
-        : `“${text.trim().replace(/\s+/g, " ").slice(0, 40)}”`}: ${TITLE}`;
-    $("plot-caption").textContent = name || (roots.length > 0 ? "The program's roots on the x axis; no curve." : "");
-    const finite = roots.filter((x) => Number.isFinite(Number(x)));
-    const items = [];
-    if (count === 0)
-        items.push("No real root.");
-    else if (roots.length === 2)
-        items.push(`Roots as printed: x1 = ${written(roots[0])}, x2 = ${written(roots[1])}` +
-                   (finite.length === 0 ? "; neither on the axis." : finite.length === 1 ? `; only ${written(finite[0])} on the axis.`
-                       : count === 1 ? ", the vertex." : "."));
-    if (facts.vertex) {
-        const [x, y] = [facts.vertex.x, facts.vertex.y].map(number);
-        items.push(`Vertex (${x}, ${y}); axis of symmetry x = ${x}.`);
+    // The working with the typed numbers, the vertex form and the factored
+    // form, where the page can tell them.
+    if (r.facts) {
+        const [discriminant, verdict, ...rest] = working(...coefficients);
+        const d = $("discriminant");
+        d.dataset.d = facts.D;
+        d.dataset.case = count;
+        d.textContent = `${discriminant}\n${verdict}`;
+        put("root-working", rest.join("\n"));
+        put("forms", forms(coefficients[0], facts.vertex, count === 2 ? roots : [], facts.roots).join("\n"));
     }
-    if (coefficients !== null)
-        items.push(`y-intercept (0, ${number(coefficients[2])}).`);
-    for (const item of items)
-        $("plot-facts").appendChild(document.createElement("li")).textContent = item;
+    markGloss(count);
+    const name = coefficients && equation(coefficients);
+    document.title = `${name ? `${name} = 0` : `“${text.trim().replace(/\s+/g, " ").slice(0, 40)}”`}: ${TITLE}`;
+    put("plot-caption", name ? `y = ${name}` : roots.length ? "The program's roots on the x axis; no curve." : "");
     shown = { text, result, coefficients, facts, roots, why: r.why };
 }
 
@@ -159,29 +130,26 @@ function explain(text, result) {
 function draw() {
     const { coefficients, facts, roots, why } = shown;
     const drawing = plot($("plot"), coefficients, facts, roots);
-    shown.drawing = drawing;
+    // Under it, what its markers mark, and what it does not show.
+    put("plot-facts", drawing.marked.length ? `Marked: ${drawing.marked.join("; ")}.` : "");
     const notes = [why ?? [], drawing.notes];
     if (why === undefined && coefficients?.[0] === 0)
         notes.unshift("a = 0: this is a line, and the program's formula divides by 2a = 0, so its roots are not the line's.");
     const near = nearMiss(drawing, coefficients, facts);
     $("plot-inset").hidden = !near;
-    $("inset-caption").textContent = "";
     if (near) {
         const pixels = near.pixels < 1 ? "under a pixel" : `${Math.round(near.pixels)} pixels`;
         const [x, y] = near.roots ?? [near.vertex.x, near.vertex.y];
         notes.push(`Near miss: ${near.roots ? `the roots ${number(x)} and ${number(y)} are ${number(Math.abs(y - x))} apart`
-            : `the vertex (${number(x)}, ${number(y)}) is ${number(Math.abs(y))} ${y < 0 ? "below" : "above"} the axis`}, ` +
+            : `the vertex ${pair(x, y)} is ${number(Math.abs(y))} ${y < 0 ? "below" : "above"} the axis`}, ` +
             `${pixels} here, and D = ${number(facts.D)}: ${["no real root", "one root", "two roots"][facts.count]} for ` +
             "the program. The inset shows the difference.");
-        plot($("plot-inset"), coefficients, facts, roots, near.view);
-        const svg = $("plot-inset").firstChild;
-        svg.setAttribute("aria-labelledby", "inset-caption");
-        svg.removeAttribute("aria-describedby");
-        $("inset-caption").textContent = `Inset: x from ${wideText(near.view.x[0], 8)} to ${wideText(near.view.x[1], 8)}.`;
+        // (Named by the note, which says what it shows.)
+        plot($("plot-inset"), coefficients, facts, roots, near.view, "plot-note");
     }
-    if (drawing.left.length > 0)
+    if (drawing.left.length)
         notes.push(`Labels left out: ${drawing.left.join("; ")}.`);
-    $("plot-note").textContent = notes.flat().join(" ");
+    put("plot-note", notes.flat().join(" "));
 }
 
 // Runs the program on the field's text and shows its answer; `quiet` leaves
@@ -189,12 +157,12 @@ function draw() {
 // where it is scrolled.
 function solve(quiet = false) {
     const text = field.value;
-    pending = module === null;
+    pending = !module;
     if (pending)
         return say("The program is still loading: it will solve this as soon as it is ready.");
     keepInLink(text, quiet);
-    root.dataset.runs = Number(root.dataset.runs ?? 0) + 1;
-    clear(["stdout", "stderr", "status"]);
+    root.dataset.runs = ++runs;
+    clear();
     $("copy-output").disabled = true;
     let result;
     try {
@@ -203,21 +171,19 @@ function solve(quiet = false) {
         return say(`The program stopped: ${e.message ?? e}.`);
     }
     say("");
-    $("stdout").textContent = result.stdout;
-    $("stderr").textContent = result.stderr;
+    put("stdout", result.stdout);
+    put("stderr", result.stderr);
     // Only a stream with text in it is a stop for the keyboard.
-    $("stderr").toggleAttribute("tabindex", result.stderr !== "");
-    $("status").textContent = `exit status ${result.status}`;
-    $("printed-input").textContent = text;
+    $("stderr").toggleAttribute("tabindex", !!result.stderr);
+    put("status", `exit status ${result.status}`);
+    put("printed-input", text);
     $("copy-output").disabled = false;
     explain(text, result);
     draw();
-    delete $("answer").dataset.stale;
     // On a narrow screen the answer is below the form: bring it into view.
     const top = $("stdout").getBoundingClientRect().top;
     if (started && !quiet && (top < 0 || top > innerHeight - 80)) {
-        const still = matchMedia("(prefers-reduced-motion: reduce)").matches;
-        $("answer").scrollIntoView({ block: "start", behavior: still ? "auto" : "smooth" });
+        $("answer").scrollIntoView();
         $("stdout").focus({ preventScroll: true });
     }
 }
@@ -225,11 +191,8 @@ function solve(quiet = false) {
 // Marks the answer as being for an earlier input while the field holds
 // another.
 function markStale() {
-    if (module === null)
-        edited = true;
-    const stale = shown !== null && field.value !== shown.text;
-    $("answer").toggleAttribute("data-stale", stale);
-    $("stale").textContent = stale ? "This answer is for the earlier input." : "";
+    edited ||= !module;
+    put("stale", shown && field.value !== shown.text ? "This answer is for the earlier input." : "");
 }
 
 async function load() {
@@ -246,7 +209,7 @@ async function load() {
         ? await WebAssembly.compileStreaming(response)
         : await WebAssembly.compile(await response.arrayBuffer());
     const missing = missingImports(compiled);
-    if (missing.length > 0)
+    if (missing.length)
         throw new Error(`the module needs ${missing.join(", ")}, which this page does not provide`);
     module = compiled;
 }
@@ -265,46 +228,46 @@ function solveShared() {
 async function copy(text, what) {
     try {
         await navigator.clipboard.writeText(text);
-        $("copied").textContent = `${what} copied.`;
+        put("copied", `${what} copied.`);
     } catch {
-        $("copied").textContent = `${what} could not be copied here: select it and copy.`;
+        put("copied", `${what} could not be copied here: select it and copy.`);
     }
 }
 
-$("dialogue").addEventListener("submit", (event) => {
+$("dialogue").onsubmit = (event) => {
     event.preventDefault();
     solve();
-});
-field.addEventListener("keydown", (event) => {
+};
+field.onkeydown = (event) => {
     if (event.key === "Enter" && !event.shiftKey && !event.isComposing) {
         event.preventDefault();
         solve();
     }
-});
-field.addEventListener("input", markStale);
-$("newline").addEventListener("click", () => {
+};
+field.oninput = markStale;
+$("newline").onclick = () => {
     field.setRangeText("\n", field.selectionStart, field.selectionEnd, "end");
     field.focus();
     markStale();
-});
-$("copy-output").addEventListener("click", () => copy($("stdout").textContent, "The output"));
-$("copy-link").addEventListener("click", () => copy(new URL(linkFor(field.value), location).href, "The link"));
+};
+$("copy-output").onclick = () => copy($("stdout").textContent, "The output");
+$("copy-link").onclick = () => copy(new URL(linkFor(field.value), location).href, "The link");
 // An example already in the address changes nothing there: solve it anyway.
 for (const link of document.querySelectorAll("#examples a"))
-    link.addEventListener("click", (event) => {
+    link.onclick = (event) => {
         if (link.hash === location.hash && solveShared())
             event.preventDefault();
-    });
+    };
 // A new address solves its input; one without any, the page's own example.
-addEventListener("hashchange", () => {
-    if (module !== null && !solveShared()) {
+onhashchange = () => {
+    if (module && !solveShared()) {
         field.value = field.defaultValue;
         solve(true);
     }
-});
+};
 new ResizeObserver(() => {
     const svg = $("plot").querySelector("svg");
-    if (shown !== null && svg !== null && Math.abs(svg.width.baseVal.value - $("plot").clientWidth) >= 1)
+    if (shown && svg && Math.abs(svg.width.baseVal.value - $("plot").clientWidth) >= 1)
         draw();
 }).observe($("plot"));
 

@@ -48,7 +48,7 @@ export function formatG(x) {
     }
     const [mantissa, exponent] = rounded.split("e");
     const e = Number(exponent);
-    const trimmed = (s) => (s.includes(".") ? s.replace(/0+$/, "").replace(/\.$/, "") : s);
+    const trimmed = (s) => (s.includes(".") ? s.replace(/\.?0+$/, "") : s);
     if (e < -4 || e >= 6)
         return `${trimmed(mantissa)}e${e < 0 ? "-" : "+"}${String(Math.abs(e)).padStart(2, "0")}`;
     return trimmed(Number(rounded).toFixed(5 - e));
@@ -73,12 +73,15 @@ export function written(text) {
         return text.startsWith("-") ? "−∞" : "∞";
     const m = /^(-?)([^e]*)(?:e([+-]?)0*(\d+))?$/.exec(text);
     const [, sign, digits, expSign, exp] = m;
-    const power = exp === undefined ? "" : ` × 10${superscript((expSign === "-" ? "-" : "") + exp)}`;
+    const power = !exp ? "" : ` × 10${superscript((expSign === "-" ? "-" : "") + exp)}`;
     return (sign ? "−" : "") + digits + power;
 }
 
 // A double as people write it, shortest digits that give it back.
 export const number = (x) => written(Object.is(x, -0) ? "0" : String(x));
+
+// A point as people write it: (x, y).
+export const pair = (x, y) => `(${number(x)}, ${number(y)})`;
 
 // a·x² + b·x + c in the usual notation: x² − 3x + 2, not 1·x² + -3·x + 2.
 export function equation(coefficients) {
@@ -138,7 +141,7 @@ export function forms(a, vertex, printed, exact) {
         const square = vertex.x === 0 ? "x²" : `(${minus(number(vertex.x))})²`;
         lines.push(`Vertex form: y = ${times(a, square)}${k}`);
     }
-    if (a !== 0 && printed.length === 2 && printed.every((r) => Number.isFinite(Number(r)))) {
+    if (a !== 0 && printed.length === 2 && printed.every(isFinite)) {
         const same = printed.every((r, i) => Number(r) === exact[i]);
         lines.push(`Factored form, with the printed roots: y ${same ? "=" : "≈"} ` +
                    times(a, printed.map((r) => (Number(r) === 0 ? "x" : `(${minus(written(r))})`)).join("")));

@@ -16,8 +16,9 @@
 // values; `g.x-axis` and `g.y-axis` with one `text` per tick label, whose
 // data-value is the tick's exact decimal value.
 
-import { number, superscript, written } from "./maths.js";
+import { number, pair, superscript, written } from "./maths.js";
 
+const { abs, floor, max, min, round } = Math;
 const SAMPLES = 256;
 
 // ---- Numbers that cannot overflow: [f, e] is f·2^e, with 0.5 ≤ |f| < 1,
@@ -27,7 +28,7 @@ const SAMPLES = 256;
 export function ldexp(x, n) {
     if (x === 0 || n < -2200)
         return 0;
-    for (n = Math.min(n, 2200); n > 1000; n -= 1000)
+    for (n = min(n, 2200); n > 1000; n -= 1000)
         x *= 2 ** 1000;
     for (; n < -1000; n += 1000)
         x *= 2 ** -1000;
@@ -38,10 +39,10 @@ export function ldexp(x, n) {
 export function big(f, e = 0) {
     if (f === 0)
         return [0, -Infinity];
-    const d = Math.floor(Math.log2(Math.abs(f))) + 1;
+    const d = floor(Math.log2(abs(f))) + 1;
     const g = ldexp(f, -d);
     // log2 can be one off next to a power of two.
-    const m = Math.abs(g) >= 1 ? 0.5 : Math.abs(g) < 0.5 ? 2 : 1;
+    const m = abs(g) >= 1 ? 0.5 : abs(g) < 0.5 ? 2 : 1;
     return [g * m, e + d - Math.log2(m)];
 }
 
@@ -49,7 +50,7 @@ export const ZERO = big(0);
 const ONE = big(1);
 export const toDouble = ([f, e]) => ldexp(f, e);
 export const neg = ([f, e]) => [-f, e];
-export const abs = ([f, e]) => [Math.abs(f), e];
+export const magnitude = ([f, e]) => [abs(f), e];
 export const scale = ([f, e], k) => big(f * k, e);
 export const mul = (p, q) => big(p[0] * q[0], p[1] + q[1]);
 export const div = (p, q) => big(p[0] / q[0], p[1] - q[1]);
@@ -57,16 +58,16 @@ export const add = (p, q) => (p[1] < q[1] ? add(q, p) : big(p[0] + ldexp(q[0], q
 export const sub = (p, q) => add(p, neg(q));
 export const sign = (p) => Math.sign(p[0]);
 export const less = (p, q) => sign(sub(p, q)) < 0;
-const min = (list) => list.reduce((m, p) => (less(p, m) ? p : m));
-const max = (list) => list.reduce((m, p) => (less(m, p) ? p : m));
+const lowest = (list) => list.reduce((m, p) => (less(p, m) ? p : m));
+const highest = (list) => list.reduce((m, p) => (less(m, p) ? p : m));
 export const inside = (p, lo, hi) => !less(p, lo) && !less(hi, p);
 export const sqrt = ([f, e]) => big(Math.sqrt(f * (1 + (e & 1))), (e - (e & 1)) / 2);
-export const log10 = ([f, e]) => Math.log10(Math.abs(f)) + e * Math.log10(2);
-export const pow10 = (k) => (Math.abs(k) > 300 ? mul(pow10(k >> 1), pow10(k - (k >> 1))) : big(10 ** k));
+export const log10 = ([f, e]) => Math.log10(abs(f)) + e * Math.log10(2);
+export const pow10 = (k) => (abs(k) > 300 ? mul(pow10(k >> 1), pow10(k - (k >> 1))) : big(10 ** k));
 // y = (a·x + b)·x + c, in the order the page's doubles take.
 export const valueBig = ([a, b, c], x) => add(mul(add(mul(a, x), b), x), c);
 export const LARGEST = big(Number.MAX_VALUE);
-const clamp = (p) => (less(LARGEST, abs(p)) ? scale(LARGEST, sign(p)) : p);
+const clamp = (p) => (less(LARGEST, magnitude(p)) ? scale(LARGEST, sign(p)) : p);
 
 // ---- The window.
 
@@ -74,7 +75,7 @@ const clamp = (p) => (less(LARGEST, abs(p)) ? scale(LARGEST, sign(p)) : p);
 // `always`.
 function toZero([lo, hi], always) {
     const distance = sign(lo) > 0 ? lo : neg(hi);
-    return always || !less(scale(sub(hi, lo), 1.5), distance) ? [min([lo, ZERO]), max([hi, ZERO])] : [lo, hi];
+    return always || !less(scale(sub(hi, lo), 1.5), distance) ? [lowest([lo, ZERO]), highest([hi, ZERO])] : [lo, hi];
 }
 
 // [lo, hi] with some room either side, the fractions `below` and `above`
@@ -99,23 +100,23 @@ export function xWindow(coefficients, k, vertex, roots) {
     const [a, b, c] = coefficients ?? [];
     if (vertex)
         points.push(big(vertex.x));
-    else if (a === 0 && Number.isFinite(-c / b))
+    else if (a === 0 && isFinite(-c / b))
         points.push(big(-c / b));
-    let lo = min([...points, points[0] ?? ZERO]);
-    let hi = max([...points, lo]);
+    let lo = lowest([...points, points[0] ?? ZERO]);
+    let hi = highest([...points, lo]);
     if (!less(lo, hi)) {
-        let w = abs(lo);
+        let w = magnitude(lo);
         if (vertex) {
             const y = valueBig(k, lo);
-            const size = abs(k[0]);
-            w = max([w, div(sqrt(abs(y)), sqrt(size))]);
-            w = min([w, div(sqrt(abs(sub(scale(LARGEST, sign(k[0])), y))), sqrt(size))]);
+            const size = magnitude(k[0]);
+            w = highest([w, div(sqrt(magnitude(y)), sqrt(size))]);
+            w = lowest([w, div(sqrt(magnitude(sub(scale(LARGEST, sign(k[0])), y))), sqrt(size))]);
         }
         if (w[0] === 0)
             w = ONE;
         [lo, hi] = [sub(lo, w), add(hi, w)];
     }
-    const least = scale(max([abs(lo), abs(hi)]), 1e-5);
+    const least = scale(highest([magnitude(lo), magnitude(hi)]), 1e-5);
     if (less(sub(hi, lo), scale(least, 2))) {
         const middle = scale(add(lo, hi), 0.5);
         [lo, hi] = [sub(middle, least), add(middle, least)];
@@ -130,8 +131,8 @@ export function yWindow(k, vertex, xs, zero) {
     const h = vertex && big(vertex.x);
     if (h && inside(h, xs[0], xs[SAMPLES]))
         values.push(valueBig(k, h));
-    const lo = min(values);
-    const hi = max(values);
+    const lo = lowest(values);
+    const hi = highest(values);
     // More room beyond the vertex, where its label can go clear of the
     // curve.
     const room = h && inside(h, xs[0], xs[SAMPLES]) ? 0.25 : 0.08;
@@ -142,7 +143,7 @@ export function yWindow(k, vertex, xs, zero) {
 
 // The decimal n·10^k as text, exactly.
 export function decimal(n, k) {
-    const digits = String(Math.abs(n));
+    const digits = String(abs(n));
     const padded = digits.padStart(1 - k, "0");
     const text = k >= 0 ? digits + "0".repeat(k) : `${padded.slice(0, k)}.${padded.slice(k)}`.replace(/\.?0+$/, "");
     return n === 0 ? "0" : (n < 0 ? "−" : "") + text;
@@ -154,15 +155,15 @@ export function decimal(n, k) {
 export function tickSet(lo, hi, s, k) {
     const step = scale(pow10(k), s);
     const first = Math.ceil(toDouble(div(lo, step)));
-    const last = Math.floor(toDouble(div(hi, step)));
-    if (!(last - first < 60 && last - first >= 3 && Math.abs(first) < 2 ** 50))
+    const last = floor(toDouble(div(hi, step)));
+    if (!(last - first < 60 && last - first >= 3 && abs(first) < 2 ** 50))
         return null;
     const ns = [];
     for (let n = first; n <= last; n++)
         ns.push(n * s);
     const labels = (power) => ns.map((n) => decimal(n, k - power));
-    const longest = (power) => Math.max(...labels(power).map((t) => t.length));
-    const top = Math.floor(Math.log10(Math.max(...ns.map(Math.abs)))) + k;
+    const longest = (power) => max(...labels(power).map((t) => t.length));
+    const top = floor(Math.log10(max(...ns.map(Math.abs)))) + k;
     const power = longest(0) > 6 && longest(top) < longest(0) ? top : 0;
     const texts = labels(power);
     return { power, ticks: ns.map((n, i) => ({ at: scale(pow10(k), n), text: texts[i], value: n ? `${n}e${k}` : "0" })) };
@@ -174,7 +175,7 @@ export function tickSet(lo, hi, s, k) {
 // steps that keep the labelled ones 1, 2 or 5 × 10^k apart); along x, the
 // labels may take two rows.
 export function chooseTicks(lo, hi, length, size, twoRows) {
-    const k0 = Math.floor(log10(sub(hi, lo)));
+    const k0 = floor(log10(sub(hi, lo)));
     const steps = { 1: [1, 2, 5], 2: [1, 5], 5: [1, 2] };
     for (const [rows, stride] of [[1, 1], [1, 2], [2, 1], [1, 5], [2, 2], [2, 5]])
         for (const relaxed of rows === 1 || twoRows ? [false, true] : [])
@@ -183,7 +184,7 @@ export function chooseTicks(lo, hi, length, size, twoRows) {
                     const set = tickSet(lo, hi, s, k);
                     const pitch = length / toDouble(div(sub(hi, lo), scale(pow10(k), s)));
                     if (set && Math.ceil(set.ticks.length / stride) >= 4 &&
-                        Math.max(...set.ticks.map((t) => size(t.text, relaxed))) <= rows * stride * pitch)
+                        max(...set.ticks.map((t) => size(t.text, relaxed))) <= rows * stride * pitch)
                         return { ...set, rows, stride };
                 }
     return null;
@@ -211,11 +212,11 @@ function samples([lo, hi]) {
 // is one, else `digits` significant digits × 10ⁿ.
 export function wideText(p, digits = 6) {
     const x = toDouble(p);
-    if (p[0] === 0 || (Number.isFinite(x) && Math.abs(x) >= 2 ** -1022))
+    if (p[0] === 0 || (isFinite(x) && abs(x) >= 2 ** -1022))
         return number(x);
-    let n = Math.floor(log10(p));
+    let n = floor(log10(p));
     let m = toDouble(div(p, pow10(n)));
-    if (Math.abs(m) >= 10) {
+    if (abs(m) >= 10) {
         m /= 10;
         n++;
     }
@@ -234,7 +235,7 @@ function element(name, attributes, text) {
 }
 
 const line = (cls, x1, y1, x2, y2) => element("line", { class: cls, x1, y1, x2, y2 });
-const round = (v) => Math.round(v * 100) / 100;
+const hundredths = (v) => round(v * 100) / 100;
 
 // Whether rectangles overlap, with a little air.
 const overlaps = (p, q, air = 2) =>
@@ -250,9 +251,9 @@ function crosses([px, py], [qx, qy], r) {
         if (p === 0 && q < 0)
             return false;
         if (p < 0)
-            t0 = Math.max(t0, q / p);
+            t0 = max(t0, q / p);
         else if (p > 0)
-            t1 = Math.min(t1, q / p);
+            t1 = min(t1, q / p);
     }
     return t0 <= t1;
 }
@@ -264,122 +265,111 @@ function crosses([px, py], [qx, qy], r) {
 // `placed`, the boxes that the points' labels must keep clear of.
 function drawAxes(svg, view, k, size, measure, em) {
     const [[xlo, xhi], [ylo, yhi]] = [view.x, view.y];
-    const top = Math.round(em * 2);
+    const top = round(em * 2);
     const yTicks = k && chooseTicks(ylo, yhi, size.height - top - 4 * em - 8,
                                     (t, relaxed) => em * (relaxed ? 1.05 : 1.4), false);
     // (At least room for half an x label, where no y label is.)
-    const left = Math.round(Math.max(em, ...(yTicks?.ticks ?? []).map((t) => measure(t.text).width)) + 14);
+    const left = round(max(em, ...(yTicks?.ticks ?? []).map((t) => measure(t.text).width)) + 14);
     const right = size.width - 12;
     const xTicks = chooseTicks(xlo, xhi, right - left,
                                (t, relaxed) => measure(t).width + em * (relaxed ? 0.3 : 0.8), true);
-    const bottom = size.height - Math.round(em * ((xTicks?.rows ?? 1) + 2) + 8);
+    const bottom = size.height - round(em * ((xTicks?.rows ?? 1) + 2) + 8);
     const frame = { x: left, y: top, width: right - left, height: bottom - top };
-    const ratio = (p, lo, hi) => Math.min(1e4, Math.max(-1e4, toDouble(div(sub(p, lo), sub(hi, lo)))));
-    const px = (p) => round(left + ratio(p, xlo, xhi) * frame.width);
-    const py = (p) => round(bottom - ratio(p, ylo, yhi) * frame.height);
+    const ratio = (p, lo, hi) => min(1e4, max(-1e4, toDouble(div(sub(p, lo), sub(hi, lo)))));
+    const px = (p) => hundredths(left + ratio(p, xlo, xhi) * frame.width);
+    const py = (p) => hundredths(bottom - ratio(p, ylo, yhi) * frame.height);
 
     svg.appendChild(element("clipPath", { id: `${svg.id}-frame` })).append(element("rect", frame));
     svg.append(element("rect", { class: "frame", ...frame }));
-    const label = (x, y, anchor, t) =>
-        element("text", { class: "tick-label", x, y: round(y), "text-anchor": anchor, "data-value": t.value }, t.text);
-    const xAxis = svg.appendChild(element("g", { class: "x-axis" }));
-    xTicks?.ticks.forEach((t, i) => {
-        const x = px(t.at);
-        if (x < left - 0.5 || x > right + 0.5)
-            return;
-        xAxis.append(line("grid", x, top, x, bottom), line("tick", x, bottom, x, bottom + 5));
-        if (i % xTicks.stride === 0)
-            xAxis.append(label(x, bottom + em * (1.3 + (xTicks.rows === 2 ? i % 2 : 0)), "middle", t));
-    });
-    // A label at an end of the frame that would stand past the drawing's
-    // edge goes, where four others stay, or moves in.
-    const xLabels = [...xAxis.querySelectorAll("text")];
-    let count = xLabels.length;
-    for (const e of [xLabels[0], xLabels.at(-1)].filter(Boolean)) {
-        const { x, width: w } = e.getBBox();
-        if (x < 0 || x + w > size.width) {
-            if (count-- > 4)
-                e.remove();
-            else
-                e.setAttribute("x", round(Math.min(Math.max(x + w / 2, w / 2 + 1), size.width - w / 2 - 1)));
-        }
-    }
+    // An axis's ticks, each with its grid line and, every `stride`, its
+    // label, where `at` puts it within `lo` to `hi`; then the labels that
+    // `bad` finds in the way go, where four others stay, or `mend` moves
+    // them. Returns the group.
+    const axis = (name, ticks, at, lo, hi, draw, bad, mend) => {
+        const g = svg.appendChild(element("g", { class: name }));
+        ticks?.ticks.forEach((t, i) => {
+            const p = at(t.at);
+            if (p >= lo - 0.5 && p <= hi + 0.5) {
+                const [grid, tick, x, y, anchor] = draw(p, i);
+                g.append(line("grid", ...grid), line("tick", ...tick));
+                if (i % ticks.stride === 0)
+                    g.append(element("text", { class: "tick-label", x, y: hundredths(y), "text-anchor": anchor,
+                                               "data-value": t.value }, t.text));
+            }
+        });
+        const labels = [...g.querySelectorAll("text")];
+        let count = labels.length;
+        for (const e of labels)
+            if (bad(e.getBBox()))
+                count > 4 ? (e.remove(), count--) : mend(e);
+        return g;
+    };
+    // The labels at the frame's ends may stand past the drawing's edge.
+    const xAxis = axis("x-axis", xTicks, px, left, right,
+                       (x, i) => [[x, top, x, bottom], [x, bottom, x, bottom + 5], x,
+                                  bottom + em * (1.3 + (xTicks.rows === 2 ? i % 2 : 0)), "middle"],
+                       ({ x, width }) => x < 0 || x + width > size.width,
+                       (e) => {
+                           const w = e.getBBox().width;
+                           e.setAttribute("x", hundredths(min(max(Number(e.getAttribute("x")), w / 2 + 1),
+                                                         size.width - w / 2 - 1)));
+                       });
     if (inside(ZERO, ylo, yhi))
         xAxis.append(line("axis", left, py(ZERO), right, py(ZERO)));
     const power = (p) => (p ? ` (×10${superscript(p)})` : "");
     svg.append(element("text", { class: "axis-name", x: right, y: size.height - 8, "text-anchor": "end" },
                        `x${power(xTicks?.power)}`));
-    let yName = null;
     if (k) {
-        const yAxis = svg.appendChild(element("g", { class: "y-axis" }));
-        // A label at the frame's foot may meet the first x label: it goes,
-        // where four others stay.
+        // A label at the frame's foot may meet the first x label.
         const below = [...xAxis.querySelectorAll("text")].map((e) => e.getBBox());
-        const labelled = yTicks?.ticks.filter((t, i) => i % yTicks.stride === 0 && py(t.at) >= top - 0.5 &&
-            py(t.at) <= bottom + 0.5).length;
-        yTicks?.ticks.forEach((t, i) => {
-            const y = py(t.at);
-            if (y < top - 0.5 || y > bottom + 0.5)
-                return;
-            yAxis.append(line("grid", left, y, right, y), line("tick", left - 5, y, left, y));
-            if (i % yTicks.stride === 0) {
-                const e = yAxis.appendChild(label(left - 8, y + em * 0.32, "end", t));
-                if (labelled > 4 && below.some((b) => overlaps(e.getBBox(), b, 0)))
-                    e.remove();
-            }
-        });
+        const yAxis = axis("y-axis", yTicks, py, top, bottom,
+                           (y) => [[left, y, right, y], [left - 5, y, left, y], left - 8, y + em * 0.32, "end"],
+                           (b) => below.some((q) => overlaps(b, q, 0)), () => {});
         if (inside(ZERO, xlo, xhi))
             yAxis.append(line("axis", px(ZERO), top, px(ZERO), bottom));
-        yName = svg.appendChild(element("text", { class: "axis-name", x: 4, y: round(em * 1.1) },
+        svg.append(element("text", { class: "axis-name", x: 4, y: hundredths(em * 1.1) },
                                         `y${power(yTicks?.power)}`));
     }
     const placed = [...svg.querySelectorAll(".tick-label, .axis-name")].map((e) => e.getBBox());
     const lines = [...svg.querySelectorAll(".axis")].map((e) => e.getBBox());
-    return { frame, px, py, placed: [...placed, ...lines], lines, yName };
+    return { frame, px, py, placed: [...placed, ...lines], lines };
 }
 
 // The curve at the samples `xs`, clipped to the frame: its points on the
 // screen.
 function drawCurve(svg, k, xs, { px, py }) {
     const curve = xs.map((x) => [px(x), py(valueBig(k, x))]);
-    svg.append(element("path", { class: "curve", "clip-path": `url(#${svg.id}-frame)`,
-                                 d: curve.map(([x, y], i) => `${i ? "L" : "M"}${x} ${y}`).join(" ") }));
+    svg.append(element("path", { class: "curve", "clip-path": `url(#${svg.id}-frame)`, d: `M${curve.join("L")}` }));
     return curve;
 }
 
 // The vertex with the axis of symmetry, the y-intercept and the printed
-// roots, each a marker: { x, y, names }, each name { text, short } for its
-// label. Markers on the same spot become one, so that none hides another.
-// Says in `notes` what is not drawn, and why the curve misses a root.
-function drawMarkers(svg, { coefficients, k, facts, roots, unique, view }, screen, measure, em, notes) {
-    const { px, py, frame } = screen;
+// roots, each a marker: { x, y, names }, each name { text, short, id } for
+// its label. Markers on the same spot become one, so that none hides
+// another. Says in `notes` what is not drawn, and why the curve misses a
+// root.
+function drawMarkers(svg, { coefficients, k, facts, roots, unique, view }, screen, notes) {
+    const { px, py, frame, placed, lines } = screen;
     const [[xlo, xhi], [ylo, yhi]] = [view.x, view.y];
-    const points = [];
     const shapes = [];
+    const points = [];
+    const mark = (shape, x, y, text, short, id = short) => {
+        shapes.push(shape);
+        return { x, y, names: [{ text, short, id }] };
+    };
+    const away = (what, at) => notes.push(`The ${what}, ${at}, is outside the drawing.`);
     const { vertex } = facts;
     let vertexAt = null;
     if (vertex && inside(big(vertex.x), xlo, xhi) && inside(big(vertex.y), ylo, yhi)) {
         const [x, y] = [px(big(vertex.x)), py(big(vertex.y))];
-        vertexAt = { x, y };
         svg.append(element("line", { class: "axis-of-symmetry", "data-x": vertex.x, x1: x, y1: frame.y, x2: x,
                                      y2: frame.y + frame.height }));
-        screen.lines.push({ x: x - 1, y: frame.y, width: 2, height: frame.height });
-        screen.placed.push(screen.lines.at(-1));
-        // The axis's label above the frame, clear of the y axis's name, or
-        // none where there is no room.
-        const text = `x = ${number(vertex.x)}`;
-        const w = measure(text, "page-label").width;
-        const name = screen.yName.getBBox();
-        const after = name.x + name.width + 12;
-        const at = Math.min(svg.viewBox.baseVal.width - w - 2, Math.max(x - w / 2, after));
-        if (at >= after)
-            screen.placed.push(svg.appendChild(element("text", { class: "page-label", x: round(at), y: round(em * 1.1) },
-                                                       text)).getBBox());
-        shapes.push(element("path", { class: "vertex", "data-x": vertex.x, "data-y": vertex.y, "data-name": "vertex",
-                                      d: `M${x} ${y - 7}L${x + 7} ${y}L${x} ${y + 7}L${x - 7} ${y}Z` }));
-        vertexAt.names = [{ text: `vertex (${number(vertex.x)}, ${number(vertex.y)})`, short: "vertex", id: "vertex" }];
+        placed.push(lines[lines.push({ x: x - 1, y: frame.y, width: 2, height: frame.height }) - 1]);
+        vertexAt = mark(element("path", { class: "vertex", "data-x": vertex.x, "data-y": vertex.y, "data-name": "vertex",
+                                          d: `M${x} ${y - 7}l7 7-7 7-7-7z` }),
+                        x, y, `vertex ${pair(vertex.x, vertex.y)}`, "vertex");
     } else if (vertex) {
-        notes.push(`The vertex, (${number(vertex.x)}, ${number(vertex.y)}), is outside the drawing.`);
+        away("vertex", pair(vertex.x, vertex.y));
     } else if (coefficients && coefficients[0] !== 0) {
         notes.push("The vertex, −b / (2a), is beyond the largest double: it is not drawn.");
     }
@@ -387,29 +377,30 @@ function drawMarkers(svg, { coefficients, k, facts, roots, unique, view }, scree
         const c = coefficients[2];
         if (inside(ZERO, xlo, xhi) && inside(k[2], ylo, yhi)) {
             const [x, y] = [px(ZERO), py(k[2])];
-            shapes.push(element("rect", { class: "y-intercept", "data-y": c, "data-name": "y-intercept", x: x - 5, y: y - 5,
-                                          width: 10, height: 10 }));
-            points.push({ x, y, names: [{ text: `(0, ${number(c)})`, short: "y-intercept", id: "y-intercept" }] });
+            points.push(mark(element("rect", { class: "y-intercept", "data-y": c, "data-name": "y-intercept", x: x - 5,
+                                               y: y - 5, width: 10, height: 10 }), x, y, pair(0, c), "y-intercept"));
         } else {
-            notes.push(`The y-intercept, (0, ${number(c)}), is outside the drawing.`);
+            away("y-intercept", pair(0, c));
         }
     }
     // The printed roots on the axis, where the program's doubles are (the
     // page's, which print the same). A single root is the vertex, and is
     // drawn where the vertex is.
+    const single = facts.count === 1 && vertexAt;
     for (const [i, printed] of unique.entries()) {
         const at = big(facts.roots?.[roots.indexOf(printed)] ?? Number(printed));
-        // (Only a view of its own, the inset's, leaves a root out.)
-        if (!inside(ZERO, ylo, yhi) || !(facts.count === 1 && vertexAt) && !inside(at, xlo, xhi))
+        // (Only a view zoomed or moved by hand leaves a root out.)
+        if (!inside(ZERO, ylo, yhi) || !single && !inside(at, xlo, xhi))
             continue;
-        const x = facts.count === 1 && vertexAt ? vertexAt.x : px(at);
-        const y = py(ZERO);
+        const [x, y, id] = [single ? vertexAt.x : px(at), py(ZERO), `x${i + 1}`];
         const name = facts.count === 1 || unique.length === 1 && roots.length === 2
             ? "x1 = x2" : roots.indexOf(printed) === 0 ? "x1" : "x2";
-        shapes.push(element("circle", { class: "root", "data-x": printed, "data-name": `x${i + 1}`, cx: x, cy: y, r: 5 }));
-        points.push({ x, y, names: [{ text: `${name} = ${written(printed)}`, short: name, root: 1, id: `x${i + 1}` }] });
+        const p = mark(element("circle", { class: "root", "data-x": printed, "data-name": id, cx: x, cy: y, r: 5 }),
+                       x, y, `${name} = ${written(printed)}`, name, id);
+        p.names[0].root = 1;
+        points.push(p);
         // Where the curve is not at the root, say why.
-        if (k && Math.abs(py(valueBig(k, at)) - y) > 3)
+        if (k && abs(py(valueBig(k, at)) - y) > 3)
             notes.push(`The curve does not pass through the program's root x = ${written(printed)}: ` + (facts.count === 1
                 ? "the program counts a discriminant below EPS as 0, and gives the vertex as the root."
                 : "the textbook formula's rounding lost the digits that place it."));
@@ -421,7 +412,7 @@ function drawMarkers(svg, { coefficients, k, facts, roots, unique, view }, scree
     // one spot, the roots' names first.
     const markers = [];
     for (const p of [...points.reverse(), vertexAt].filter(Boolean)) {
-        const same = markers.find((m) => Math.abs(m.x - p.x) < 6 && Math.abs(m.y - p.y) < 6);
+        const same = markers.find((m) => abs(m.x - p.x) < 6 && abs(m.y - p.y) < 6);
         if (same)
             same.names.push(...p.names);
         else
@@ -429,6 +420,8 @@ function drawMarkers(svg, { coefficients, k, facts, roots, unique, view }, scree
     }
     return markers;
 }
+
+const named = (m) => m.names.map((n) => n.text).join(", ");
 
 // Each marker's label at the first spot around it that is clear of the
 // curve, the other markers and the labels: next to it, then farther off
@@ -439,8 +432,8 @@ function drawLabels(svg, markers, { frame, placed, lines }, curve, measure) {
     const boxes = markers.map((m) => ({ x: m.x - 7, y: m.y - 7, width: 14, height: 14 }));
     placed.push(...boxes);
     // Each piece of the curve with its bounds, to pass over most at once.
-    const pieces = curve.slice(1).map((q, i) => [curve[i], q, Math.min(curve[i][0], q[0]), Math.max(curve[i][0], q[0]),
-                                                 Math.min(curve[i][1], q[1]), Math.max(curve[i][1], q[1])]);
+    const pieces = curve.slice(1).map((q, i) => [curve[i], q, min(curve[i][0], q[0]), max(curve[i][0], q[0]),
+                                                 min(curve[i][1], q[1]), max(curve[i][1], q[1])]);
     const clear = (b, r, over) => b.x >= r.x + 2 && b.y >= r.y + 2 && b.x + b.width <= r.x + r.width - 2 &&
         b.y + b.height <= r.y + r.height - 2 && placed.every((o) => over?.includes(o) || !overlaps(b, o)) &&
         pieces.every(([p, q, x0, x1, y0, y1]) => x1 < b.x || x0 > b.x + b.width || y1 < b.y || y0 > b.y + b.height ||
@@ -453,7 +446,7 @@ function drawLabels(svg, markers, { frame, placed, lines }, curve, measure) {
             for (const d of [4, 14, 28, 48, 72])
                 for (const texts of [[full.join(", ")], full, [short.join(", ")], short]) {
                     const sizes = texts.map((t) => measure(t, cls));
-                    const w = Math.max(...sizes.map((z) => z.width));
+                    const w = max(...sizes.map((z) => z.width));
                     const lineHeight = sizes[0].height + 1;
                     const h = lineHeight * texts.length;
                     // Around the marker in 16 directions, from above.
@@ -468,17 +461,17 @@ function drawLabels(svg, markers, { frame, placed, lines }, curve, measure) {
                         // From the marker's edge to the label's nearest side.
                         const [cx, cy] = [spot.x + w / 2, spot.y + h / 2];
                         const r = 8 / Math.hypot(cx - m.x, cy - m.y);
-                        svg.append(line("leader", round(m.x + (cx - m.x) * r), round(m.y + (cy - m.y) * r),
-                                        round(Math.max(spot.x, Math.min(m.x, spot.x + w))),
-                                        round(Math.max(spot.y, Math.min(m.y, spot.y + h)))));
+                        svg.append(line("leader", hundredths(m.x + (cx - m.x) * r), hundredths(m.y + (cy - m.y) * r),
+                                        hundredths(max(spot.x, min(m.x, spot.x + w))),
+                                        hundredths(max(spot.y, min(m.y, spot.y + h)))));
                     }
                     texts.forEach((t, j) => placed.push(svg.appendChild(element("text", {
-                        class: cls, x: round(spot.x), y: round(spot.y + lineHeight * (j + 0.78)),
+                        class: cls, x: hundredths(spot.x), y: hundredths(spot.y + lineHeight * (j + 0.78)),
                         "data-for": m.names.map((n) => n.id).join(" ") }, t)).getBBox()));
                     return false;
                 }
         return true;
-    }).map((m) => m.names.map((n) => n.text).join(", "));
+    }).map(named);
 }
 
 // Draws into `container`, at its size: the frame and ticks, the curve of
@@ -486,49 +479,43 @@ function drawLabels(svg, markers, { frame, placed, lines }, curve, measure) {
 // marker on each finite root the program printed (`roots`, as printed), and
 // the page's `facts`: { count, vertex: { x, y } or null, roots: the page's
 // doubles, where it has them }; over `view`, or the window that holds them
-// all. Returns { notes } on what could not be drawn, `left`, the labels
-// left out, and where a view is drawn, `view` and `screen` (see drawAxes).
-export function plot(container, coefficients, facts, roots, view = null) {
+// all; named by the element `label` (its caption), described by the facts
+// and notes under it. Returns { notes } on what could not be drawn, `left`,
+// the labels left out, `marked`, what each marker marks, and where a view
+// is drawn, `view` and `screen` (see drawAxes).
+export function plot(container, coefficients, facts, roots, view = null, label = "plot-caption") {
     container.replaceChildren();
-    const unique = [...new Set(roots.filter((r) => Number.isFinite(Number(r))))];
+    const unique = [...new Set(roots.filter(isFinite))];
     const notes = [];
     if (coefficients === null && unique.length === 0)
-        return { notes, left: [] };
-    const size = { width: Math.max(160, Math.round(container.clientWidth)),
-                   height: Math.max(160, Math.round(container.clientHeight)) };
+        return { notes, left: [], marked: [] };
+    const size = { width: max(160, round(container.clientWidth)),
+                   height: max(160, round(container.clientHeight)) };
     const svg = element("svg", { id: `${container.id}-svg`, viewBox: `0 0 ${size.width} ${size.height}`, ...size,
-                                 role: "img", "aria-labelledby": "plot-caption",
+                                 role: "img", "aria-labelledby": label,
                                  "aria-describedby": "plot-facts plot-note" });
     container.append(svg);
 
     // Text sizes, measured in the drawing itself, once for each text.
     const probe = svg.appendChild(element("text", {}));
-    const sizes = new Map();
-    const measure = (text, cls = "tick-label") => {
-        const key = `${cls} ${text}`;
-        if (!sizes.has(key)) {
-            probe.setAttribute("class", cls);
-            probe.textContent = text;
-            const { width, height } = probe.getBBox();
-            sizes.set(key, { width, height });
-        }
-        return sizes.get(key);
-    };
+    const sizes = {};
+    const measure = (text, cls = "tick-label") =>
+        (sizes[`${cls} ${text}`] ??= (probe.setAttribute("class", cls), (probe.textContent = text), probe.getBBox()));
     const em = measure("0").height || 17;
 
     // The window holds the roots as computed where the page knows them, not
     // as printed with six digits.
     const k = coefficients?.map((x) => big(x));
-    const auto = autoView(coefficients, k, facts.vertex, (facts.roots ?? unique.map(Number)).filter(Number.isFinite));
+    const auto = autoView(coefficients, k, facts.vertex, (facts.roots ?? unique.map(Number)).filter(isFinite));
     const shown = view ?? auto;
     const screen = drawAxes(svg, shown, k, size, measure, em);
     const curve = k ? drawCurve(svg, k, samples(shown.x), screen) : [];
-    const markers = drawMarkers(svg, { coefficients, k, facts, roots, unique, view: shown }, screen, measure, em, notes);
+    const markers = drawMarkers(svg, { coefficients, k, facts, roots, unique, view: shown }, screen, notes);
     const left = drawLabels(svg, markers, screen, curve, measure);
     probe.remove();
     if (!view && auto.clamped)
         notes.push("The drawing stops where doubles end, at ±1.8 × 10³⁰⁸.");
-    return { notes, left, view: shown, screen };
+    return { notes, left, marked: markers.map(named), view: shown, screen };
 }
 
 // Where the program's case and the drawing at its scale could be taken for
@@ -543,17 +530,17 @@ export function nearMiss(drawing, coefficients, facts) {
     const { vertex, count } = facts;
     if (vertex && count < 2 && vertex.y !== 0 && coefficients[0] !== 0) {
         const [h, k] = [big(vertex.x), big(vertex.y)];
-        const pixels = Math.abs(py(k) - py(ZERO));
-        const w = div(sqrt(scale(abs(k), 2)), sqrt(abs(a)));
+        const pixels = abs(py(k) - py(ZERO));
+        const w = div(sqrt(scale(magnitude(k), 2)), sqrt(magnitude(a)));
         if (pixels < 4 && inside(h, ...drawing.view.x))
             return { vertex, pixels, view: { x: [sub(h, scale(w, 2)), add(h, scale(w, 2))],
-                                             y: [sub(min([k, ZERO]), abs(k)), add(max([k, ZERO]), abs(k))] } };
+                                             y: [sub(lowest([k, ZERO]), magnitude(k)), add(highest([k, ZERO]), magnitude(k))] } };
     }
     const [x1, x2] = (facts.roots ?? []).map((x) => big(x));
-    if (count === 2 && x1 && x2 && facts.roots.every(Number.isFinite) && facts.roots[0] !== facts.roots[1]) {
-        const pixels = Math.abs(px(x1) - px(x2));
-        const d = abs(sub(x2, x1));
-        const x = [sub(min([x1, x2]), d), add(max([x1, x2]), d)];
+    if (count === 2 && x1 && x2 && facts.roots.every(isFinite) && facts.roots[0] !== facts.roots[1]) {
+        const pixels = abs(px(x1) - px(x2));
+        const d = magnitude(sub(x2, x1));
+        const x = [sub(lowest([x1, x2]), d), add(highest([x1, x2]), d)];
         const k = coefficients.map((c) => big(c));
         if (pixels < 6)
             return { roots: facts.roots, pixels, view: { x, y: yWindow(k, vertex, samples(x), true).slice(0, 2) } };

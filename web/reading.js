@@ -61,14 +61,14 @@ export function readCoefficients(text) {
     for (; read < 3; read++) {
         at += match(SPACE, text, at).length;
         const number = match(DECIMAL, text, at);
-        if (number === null) {
-            if (match(WORD, text, at) !== null)
+        if (!number) {
+            if (match(WORD, text, at))
                 return { unsure: text.slice(at, at + 12).split(/\s/)[0], read, coefficients };
             break; // not a number: the reading stops here
         }
         const end = at + number.length;
-        const hex = /^[+-]?0$/.test(number) && match(HEX_PREFIX, text, end) !== null;
-        if (hex || match(EXPONENT_WITHOUT_DIGITS, text, end) !== null)
+        const hex = /^[+-]?0$/.test(number) && match(HEX_PREFIX, text, end);
+        if (hex || match(EXPONENT_WITHOUT_DIGITS, text, end))
             return { unsure: text.slice(at, end + 8).split(/\s/)[0], read, coefficients };
         coefficients[read] = asWebAssemblyReads(number, Number(number));
         if (!Object.is(coefficients[read], Number(number)))
@@ -105,7 +105,7 @@ const list = (items) => items.join(", ").replace(/, ([^,]*)$/, " and $1");
 // starting values, and what it never reads after the third number.
 export function readingNote(text, { coefficients, read, at, unsure }, write) {
     const said = `The program read ${list(coefficients.slice(0, read).map((x, i) => `${"abc"[i]} = ${write(x)}`)) || "no number"}`;
-    if (unsure !== undefined)
+    if (unsure)
         return `${said}; the page cannot tell how it reads “${unsure}”${read ? ", which follows" : ""}.`;
     const rest = text.slice(at).trim();
     if (read === 3)

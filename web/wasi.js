@@ -16,81 +16,75 @@ class Exit {
     }
 }
 
-// The imports of `module` that a Run does not provide, as module.name.
+// The calls of a run with the bytes `input` on standard input, which write
+// descriptors 1 and 2 into out[1] and out[2]; memory() is the module's
+// memory once it runs.
+function calls(input, out, memory) {
+    // Passes each buffer of the iovec array at `iovs` to `move`, which
+    // returns how many bytes it moved, and stores their sum at `done`.
+    const each = (iovs, count, done, move) => {
+        const view = new DataView(memory().buffer);
+        let total = 0;
+        for (let i = iovs; i < iovs + 8 * count; i += 8)
+            total += move(new Uint8Array(view.buffer, view.getUint32(i, true), view.getUint32(i + 4, true)));
+        view.setUint32(done, total, true);
+        return 0;
+    };
+    return {
+        fd_read: (fd, iovs, count, nread) => (fd !== 0 ? BADF : each(iovs, count, nread, (buffer) => {
+            const bytes = input.subarray(0, buffer.length);
+            buffer.set(bytes);
+            input = input.subarray(bytes.length);
+            return bytes.length;
+        })),
+        fd_write: (fd, iovs, count, nwritten) => (fd !== 1 && fd !== 2 ? BADF
+            : each(iovs, count, nwritten, (buffer) => {
+                out[fd].push(...buffer);
+                return buffer.length;
+            })),
+        // The standard streams are character devices (2) that cannot seek,
+        // with the right to read (2) or write (64).
+        fd_fdstat_get: (fd, stat) => {
+            if (fd > 2)
+                return BADF;
+            const view = new DataView(memory().buffer);
+            view.setUint8(stat, 2);
+            view.setUint16(stat + 2, 0, true);
+            view.setBigUint64(stat + 8, fd === 0 ? 2n : 64n, true);
+            view.setBigUint64(stat + 16, 0n, true);
+            return 0;
+        },
+        fd_seek: (fd) => (fd > 2 ? BADF : SPIPE),
+        fd_close: (fd) => (fd > 2 ? BADF : 0),
+        proc_exit: (status) => {
+            throw new Exit(status);
+        },
+    };
+}
+
+// The imports of `module` that a run does not provide, as module.name.
 export function missingImports(module) {
-    const provided = new Run().imports();
+    const provided = calls();
     return WebAssembly.Module.imports(module)
-        .filter((i) => i.kind !== "function" || !provided[i.module]?.[i.name])
+        .filter((i) => i.kind !== "function" || i.module !== "wasi_snapshot_preview1" || !provided[i.name])
         .map((i) => `${i.module}.${i.name}`);
 }
 
-export class Run {
-    // `input`: the bytes of standard input.
-    constructor(input = new Uint8Array()) {
-        this.input = input;
-        this.out = [[], [], []]; // the bytes written to descriptors 1 and 2
+// Runs the module's _start with the bytes `input` on standard input;
+// returns { stdout, stderr, status }, the streams as text.
+export function run(module, input) {
+    const out = [[], [], []];
+    let memory;
+    const instance = new WebAssembly.Instance(module, { wasi_snapshot_preview1: calls(input, out, () => memory) });
+    memory = instance.exports.memory;
+    let status = 0;
+    try {
+        instance.exports._start();
+    } catch (e) {
+        if (!(e instanceof Exit))
+            throw e;
+        status = e.status;
     }
-
-    // Runs the module's _start; returns { stdout, stderr, status }, the
-    // streams as bytes.
-    start(module) {
-        const instance = new WebAssembly.Instance(module, this.imports());
-        this.memory = instance.exports.memory;
-        let status = 0;
-        try {
-            instance.exports._start();
-        } catch (e) {
-            if (!(e instanceof Exit))
-                throw e;
-            status = e.status;
-        }
-        const [, stdout, stderr] = this.out.map((bytes) => new Uint8Array(bytes));
-        return { stdout, stderr, status };
-    }
-
-    // Passes each buffer of the iovec array at `iovs` to `move`, which
-    // returns how many bytes it moved, and stores their sum at `done`.
-    each(iovs, count, done, move) {
-        const view = new DataView(this.memory.buffer);
-        let total = 0;
-        for (let i = iovs; i < iovs + 8 * count; i += 8)
-            total += move(new Uint8Array(this.memory.buffer, view.getUint32(i, true), view.getUint32(i + 4, true)));
-        view.setUint32(done, total, true);
-        return 0;
-    }
-
-    imports() {
-        return {
-            wasi_snapshot_preview1: {
-                fd_read: (fd, iovs, count, nread) => (fd !== 0 ? BADF : this.each(iovs, count, nread, (buffer) => {
-                    const bytes = this.input.subarray(0, buffer.length);
-                    buffer.set(bytes);
-                    this.input = this.input.subarray(bytes.length);
-                    return bytes.length;
-                })),
-                fd_write: (fd, iovs, count, nwritten) => (fd !== 1 && fd !== 2 ? BADF
-                    : this.each(iovs, count, nwritten, (buffer) => {
-                        this.out[fd].push(...buffer);
-                        return buffer.length;
-                    })),
-                // The standard streams are character devices (2) that cannot
-                // seek, with the right to read (2) or write (64).
-                fd_fdstat_get: (fd, stat) => {
-                    if (fd > 2)
-                        return BADF;
-                    const view = new DataView(this.memory.buffer);
-                    view.setUint8(stat, 2);
-                    view.setUint16(stat + 2, 0, true);
-                    view.setBigUint64(stat + 8, fd === 0 ? 2n : 64n, true);
-                    view.setBigUint64(stat + 16, 0n, true);
-                    return 0;
-                },
-                fd_seek: (fd) => (fd > 2 ? BADF : SPIPE),
-                fd_close: (fd) => (fd > 2 ? BADF : 0),
-                proc_exit: (status) => {
-                    throw new Exit(status);
-                },
-            },
-        };
-    }
+    const [, stdout, stderr] = out.map((bytes) => new TextDecoder().decode(new Uint8Array(bytes)));
+    return { stdout, stderr, status };
 }

@@ -27,6 +27,9 @@ const { values: options } = parseArgs({
 const setting = await browserSetting(options.modules, options.site, ["axe-core"]);
 const native = (input) => spawnSync(options.native, { input }).stdout.toString();
 const text = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
+// The inset's first and last x ticks, from their exact values.
+const insetRange = (page) => page.$$eval("#plot-inset g.x-axis text", (labels) =>
+    [labels[0], labels.at(-1)].map((t) => Number(t.dataset.value)));
 
 describe("beside the answer", { skip: setting.skip }, () => {
     const shared = sharedPage(setting);
@@ -55,16 +58,16 @@ describe("beside the answer", { skip: setting.skip }, () => {
     test("stale", async () => {
         await solve(shared.page, "1 -3 2");
         await shared.page.type("#input", " 7");
-        const mark = () => shared.page.evaluate(() => [document.getElementById("answer").hasAttribute("data-stale"),
-                                                document.getElementById("stale").textContent]);
-        assert.deepEqual(await mark(), [true, "This answer is for the earlier input."], "edited");
+        const mark = () => shared.page.evaluate(() => [getComputedStyle(document.getElementById("stdout")).outlineStyle,
+                                                       document.getElementById("stale").textContent]);
+        assert.deepEqual(await mark(), ["dashed", "This answer is for the earlier input."], "edited");
         await accessible(shared.page, setting.axe);
         await shared.page.keyboard.press("Backspace");
         await shared.page.keyboard.press("Backspace");
-        assert.deepEqual(await mark(), [false, ""], "edited back");
+        assert.deepEqual(await mark(), ["none", ""], "edited back");
         await shared.page.type("#input", "9");
         await shared.page.click("#solve");
-        assert.deepEqual(await mark(), [false, ""], "solved again");
+        assert.deepEqual(await mark(), ["none", ""], "solved again");
     });
 
     // Worked by hand: b·b = 49, 4·a = 8, (4·a)·c = 24, D = 25, √D = 5,
@@ -112,7 +115,7 @@ describe("beside the answer", { skip: setting.skip }, () => {
             const v = svg.querySelector(".vertex").getBBox();
             return v.y - axis > 20 && !document.getElementById("plot-inset").hidden;
         }), "the gap shown");
-        assert.match(await text(shared.page, "inset-caption"), /^Inset: x from 0\.99/);
+        assert.deepEqual(await insetRange(shared.page).then(([lo, hi]) => [lo >= 0.99, hi <= 1.01]), [true, true]);
         await accessible(shared.page, setting.axe);
     });
 
@@ -122,7 +125,7 @@ describe("beside the answer", { skip: setting.skip }, () => {
     test("near_miss: two roots a few pixels apart", async () => {
         await solve(shared.page, "10 -20000.001 10000001");
         assert.match(await text(shared.page, "plot-note"), /Near miss: the roots 999\.9999996691207 and 1000\.0001003308793 are /);
-        assert.match(await text(shared.page, "inset-caption"), /^Inset: x from 999\.99/);
+        assert.deepEqual(await insetRange(shared.page).then(([lo, hi]) => [lo >= 999.99, hi <= 1000.01]), [true, true]);
         await solve(shared.page, "1 -3 2");
         assert.deepEqual([await text(shared.page, "plot-note"), await shared.page.isHidden("#plot-inset")], ["", true], "none");
     });
