@@ -4,10 +4,10 @@
 // writes, what it read and, where the page can tell, its working with the
 // typed numbers; keeps the input in the address's fragment; and draws the
 // curve with what the page itself computes, where that agrees with the
-// program.
+// program, in a drawing that can be explored and saved.
 
 import { equation, forms, formatG, number, pair, printedAnswer, solveLikeProgram, valueAt, working, written } from "./maths.js";
-import { nearMiss, plot } from "./plot.js";
+import { add, big, element, log10, nearMiss, panned, plot, scale, sub, toDouble, wideText, zoomed } from "./plot.js";
 import { readCoefficients, readingNote } from "./reading.js";
 import { missingImports, run as runModule } from "./wasi.js";
 
@@ -24,7 +24,8 @@ const TITLE = "quadratic";
 let module = null;
 let pending = false; // Enter pressed before the program was ready
 let edited = false; // the field typed in before the program was ready
-let shown = null; // what is explained and drawn: { text, result, ... }
+let shown = null; // what is explained and drawn: { text, result, ... }, and the view
+let cursor = null; // the x of the point read off the curve, a wide number
 let runs = 0; // how many times the program has run, for whoever drives the page
 let started = false; // the first answer shown, after which answers are brought into view
 
@@ -55,13 +56,13 @@ function keepInLink(text, quiet) {
 // and the drawing.
 function clear() {
     for (const id of ("stdout stderr status copied read-note discriminant root-working forms plot plot-inset " +
-                      "plot-caption plot-facts plot-note stale").split(" "))
+                      "plot-caption plot-facts plot-note plot-readout stale").split(" "))
         $(id).replaceChildren();
     const { dataset } = $("discriminant");
     delete dataset.d;
     delete dataset.case;
     markGloss();
-    $("plot-inset").hidden = true;
+    $("plot-inset").hidden = $("explore").hidden = true;
     document.title = TITLE;
     shown = null;
 }
@@ -123,19 +124,23 @@ function explain(text, result) {
     const name = coefficients && equation(coefficients);
     document.title = `${name ? `${name} = 0` : `“${text.trim().replace(/\s+/g, " ").slice(0, 40)}”`}: ${TITLE}`;
     put("plot-caption", name ? `y = ${name}` : roots.length ? "The program's roots on the x axis; no curve." : "");
-    shown = { text, result, coefficients, facts, roots, why: r.why };
+    shown = { text, result, coefficients, facts, roots, why: r.why, view: null };
 }
 
-// The drawing of what is shown, with its notes and a near miss's inset.
+// The drawing of what is shown, over `shown.view` (null: the page's
+// window), with its notes, a near miss's inset and the point read off the
+// curve.
 function draw() {
-    const { coefficients, facts, roots, why } = shown;
-    const drawing = plot($("plot"), coefficients, facts, roots);
+    const { coefficients, facts, roots, why, view } = shown;
+    const drawing = plot($("plot"), coefficients, facts, roots, view);
+    shown.drawing = drawing;
+    $("explore").hidden = !drawing.value;
     // Under it, what its markers mark, and what it does not show.
     put("plot-facts", drawing.marked.length ? `Marked: ${drawing.marked.join("; ")}.` : "");
     const notes = [why ?? [], drawing.notes];
     if (why === undefined && coefficients?.[0] === 0)
         notes.unshift("a = 0: this is a line, and the program's formula divides by 2a = 0, so its roots are not the line's.");
-    const near = nearMiss(drawing, coefficients, facts);
+    const near = !view && nearMiss(drawing, coefficients, facts);
     $("plot-inset").hidden = !near;
     if (near) {
         const pixels = near.pixels < 1 ? "under a pixel" : `${Math.round(near.pixels)} pixels`;
@@ -150,6 +155,24 @@ function draw() {
     if (drawing.left.length)
         notes.push(`Labels left out: ${drawing.left.join("; ")}.`);
     put("plot-note", notes.flat().join(" "));
+    if (cursor)
+        point(cursor);
+}
+
+// The point of the curve at `x`, to the digits that a pixel tells apart:
+// marked, and said (politely, where `announce`).
+function point(x, announce) {
+    const { screen, value, view } = shown.drawing;
+    const svg = $("plot").firstChild;
+    svg.querySelector(".cursor")?.remove();
+    const d = toDouble(x);
+    const digits = Math.log10(Math.abs(d) || 1) - log10(sub(view.x[1], view.x[0])) + Math.log10(screen.frame.width);
+    const xd = Number(d.toPrecision(Math.min(17, Math.max(1, Math.ceil(digits) + 1))));
+    const y = value((cursor = big(xd)));
+    svg.append(element("circle", { class: "cursor", cx: screen.px(cursor), cy: screen.py(y), r: 4,
+                                   "clip-path": `url(#${svg.id}-frame)` }));
+    $("plot-readout").setAttribute("aria-live", announce ? "polite" : "off");
+    put("plot-readout", `On the curve: x = ${number(xd)}, y = ${wideText(y, 7)}.`);
 }
 
 // Runs the program on the field's text and shows its answer; `quiet` leaves
@@ -163,6 +186,7 @@ function solve(quiet = false) {
     keepInLink(text, quiet);
     root.dataset.runs = ++runs;
     clear();
+    cursor = null;
     $("copy-output").disabled = true;
     let result;
     try {
@@ -234,6 +258,35 @@ async function copy(text, what) {
     }
 }
 
+// The drawing as a file of its own, SVG, with each element's colours and
+// fonts as shown, on the page's background; or PNG, that file as the
+// browser paints it, at twice its size. Saved under the input's name.
+async function save(png) {
+    const svg = $("plot").firstChild;
+    const copy = svg.cloneNode(true);
+    const from = svg.querySelectorAll("*");
+    copy.querySelectorAll("*").forEach((e, i) => {
+        const style = getComputedStyle(from[i]);
+        for (const p of "fill stroke stroke-width stroke-dasharray font-family font-size font-weight".split(" "))
+            e.setAttribute(p, style.getPropertyValue(p));
+    });
+    copy.prepend(element("rect", { width: "100%", height: "100%", fill: getComputedStyle(document.body).backgroundColor }));
+    let file = new Blob([new XMLSerializer().serializeToString(copy)], { type: "image/svg+xml" });
+    if (png) {
+        const image = new Image();
+        image.src = URL.createObjectURL(file);
+        await image.decode();
+        const canvas = new OffscreenCanvas(image.width * 2, image.height * 2);
+        canvas.getContext("2d").drawImage(image, 0, 0, canvas.width, canvas.height);
+        file = await canvas.convertToBlob();
+    }
+    const a = document.createElement("a");
+    a.href = URL.createObjectURL(file);
+    a.download = `${field.value.trim().replace(/[^\w.+-]+/g, "_").slice(0, 60) || TITLE}.${png ? "png" : "svg"}`;
+    a.click();
+    setTimeout(() => URL.revokeObjectURL(a.href));
+}
+
 $("dialogue").onsubmit = (event) => {
     event.preventDefault();
     solve();
@@ -270,6 +323,86 @@ new ResizeObserver(() => {
     if (shown && svg && Math.abs(svg.width.baseVal.value - $("plot").clientWidth) >= 1)
         draw();
 }).observe($("plot"));
+
+// Exploring the drawing, where it has a curve: the point under the pointer
+// or a tap is read off it; a drag pans, two fingers or the wheel zoom; the
+// keys move along the curve, pan and zoom; the buttons reset and save.
+const plotArea = $("plot");
+const pointers = new Map();
+let gesture = null;
+const drawn = () => shown?.drawing?.value && shown.drawing;
+// Shows the drawing over another view; null goes back to the page's.
+const show = (view) => {
+    shown.view = view;
+    draw();
+};
+// Zooms by `f` (under 1: in) about the point `at` of the drawing, or the
+// point read off the curve, or the middle of the frame.
+const zoom = (f, at) => {
+    const { view, value, screen: { frame, at: back } } = drawn();
+    show(zoomed(view, at ?? (cursor ? [cursor, value(cursor)] : back(frame.x + frame.width / 2, frame.y + frame.height / 2)), f));
+};
+const local = (event) => {
+    const box = plotArea.firstChild.getBoundingClientRect();
+    return [event.clientX - box.left, event.clientY - box.top];
+};
+const under = (event) => drawn().screen.at(...local(event));
+const apart = (p, q) => Math.hypot(p[0] - q[0], p[1] - q[1]);
+// What a gesture starts from: the view, and where the pointers were.
+const start = (moved) => (gesture = pointers.size && { ...drawn(), at: [...pointers.values()], moved });
+plotArea.onpointerdown = (event) => {
+    if (drawn()) {
+        plotArea.setPointerCapture(event.pointerId);
+        pointers.set(event.pointerId, local(event));
+        start(pointers.size > 1);
+    }
+};
+plotArea.onpointermove = (event) => {
+    if (!drawn())
+        return;
+    if (!pointers.has(event.pointerId))
+        return point(under(event)[0]);
+    const p = local(event);
+    pointers.set(event.pointerId, p);
+    const { view, screen, at: [a, b] } = gesture;
+    const [c, d] = [...pointers.values()];
+    if (b && d)
+        show(zoomed(view, screen.at((a[0] + b[0]) / 2, (a[1] + b[1]) / 2), apart(a, b) / Math.max(1, apart(c, d))));
+    else if ((gesture.moved ||= apart(p, a) > 3))
+        show(panned(view, (a[0] - p[0]) / screen.frame.width, (p[1] - a[1]) / screen.frame.height));
+};
+plotArea.onpointerup = plotArea.onpointercancel = (event) => {
+    // A tap reads the curve where it touched.
+    if (pointers.delete(event.pointerId) && !gesture.moved && !pointers.size && drawn())
+        point(under(event)[0]);
+    start(true);
+};
+plotArea.onwheel = (event) => {
+    if (drawn()) {
+        event.preventDefault();
+        zoom(1.2 ** Math.max(-3, Math.min(3, event.deltaY / 100)), under(event));
+    }
+};
+plotArea.onkeydown = (event) => {
+    const drawing = drawn();
+    const step = { ArrowLeft: -1, ArrowRight: 1 }[event.key];
+    if (!drawing)
+        return;
+    const { view, screen } = drawing;
+    if (step && event.shiftKey)
+        show(panned(view, step / 10, 0));
+    else if (step)
+        point(add(cursor ?? screen.at(screen.frame.x + screen.frame.width / 2, 0)[0],
+                  scale(sub(view.x[1], view.x[0]), step / 50)), true);
+    else if ("+=-0".includes(event.key))
+        event.key === "0" ? show(null) : zoom(event.key === "-" ? 1.5 : 1 / 1.5);
+    else
+        return;
+    event.preventDefault();
+};
+$("reset").onclick = () => drawn() && show(null);
+$("save-svg").onclick = () => drawn() && save(false);
+$("save-png").onclick = () => drawn() && save(true);
 
 $("solve").disabled = $("newline").disabled = false;
 

@@ -208,6 +208,30 @@ function samples([lo, hi]) {
     return xs;
 }
 
+// [lo, hi] scaled by `f` about `at` (f < 1 zooms in), no narrower than the
+// doubles tell apart there, no wider than the doubles reach.
+function zoomRange([lo, hi], at, f) {
+    const width = sub(hi, lo);
+    const least = scale(highest([magnitude(lo), magnitude(hi), big(1e-300)]), 2 ** -40);
+    if (f < 1 && less(scale(width, f), least))
+        return [lo, hi];
+    const range = [add(at, scale(sub(lo, at), f)), add(at, scale(sub(hi, at), f))].map(clamp);
+    return less(range[0], range[1]) ? range : [lo, hi];
+}
+
+// The view scaled by `f` about the point (x, y) of it, wide numbers.
+export const zoomed = (view, [x, y], f) => ({ x: zoomRange(view.x, x, f), y: zoomRange(view.y, y, f) });
+
+// The view moved by the fractions (dx, dy) of its width and height.
+export function panned(view, dx, dy) {
+    const move = ([lo, hi], d) => {
+        const step = scale(sub(hi, lo), d);
+        const range = [add(lo, step), add(hi, step)];
+        return range.every((p) => !less(LARGEST, magnitude(p))) ? range : [lo, hi];
+    };
+    return { x: move(view.x, dx), y: move(view.y, dy) };
+}
+
 // A wide number as the page writes it: a double's shortest digits where it
 // is one, else `digits` significant digits × 10ⁿ.
 export function wideText(p, digits = 6) {
@@ -225,7 +249,7 @@ export function wideText(p, digits = 6) {
 
 // ---- Drawing.
 
-function element(name, attributes, text) {
+export function element(name, attributes, text) {
     const e = document.createElementNS("http://www.w3.org/2000/svg", name);
     for (const [key, value] of Object.entries(attributes))
         e.setAttribute(key, value);
@@ -261,8 +285,8 @@ function crosses([px, py], [qx, qy], r) {
 // The frame, its ticks with their labels, and the lines x = 0 and y = 0
 // where they are in the view: room on the left for the widest y label,
 // below for one or two rows of x labels and the axis's name. Returns the
-// screen: the frame, px() and py() from wide numbers to pixels; and
-// `placed`, the boxes that the points' labels must keep clear of.
+// screen: the frame, px() and py() from wide numbers to pixels, and at()
+// back; and `placed`, the boxes that the points' labels must keep clear of.
 function drawAxes(svg, view, k, size, measure, em) {
     const [[xlo, xhi], [ylo, yhi]] = [view.x, view.y];
     const top = round(em * 2);
@@ -278,6 +302,8 @@ function drawAxes(svg, view, k, size, measure, em) {
     const ratio = (p, lo, hi) => min(1e4, max(-1e4, toDouble(div(sub(p, lo), sub(hi, lo)))));
     const px = (p) => hundredths(left + ratio(p, xlo, xhi) * frame.width);
     const py = (p) => hundredths(bottom - ratio(p, ylo, yhi) * frame.height);
+    const at = (x, y) => [add(xlo, scale(sub(xhi, xlo), (x - left) / frame.width)),
+                          add(ylo, scale(sub(yhi, ylo), (bottom - y) / frame.height))];
 
     svg.appendChild(element("clipPath", { id: `${svg.id}-frame` })).append(element("rect", frame));
     svg.append(element("rect", { class: "frame", ...frame }));
@@ -332,7 +358,7 @@ function drawAxes(svg, view, k, size, measure, em) {
     }
     const placed = [...svg.querySelectorAll(".tick-label, .axis-name")].map((e) => e.getBBox());
     const lines = [...svg.querySelectorAll(".axis")].map((e) => e.getBBox());
-    return { frame, px, py, placed: [...placed, ...lines], lines };
+    return { frame, px, py, at, placed: [...placed, ...lines], lines };
 }
 
 // The curve at the samples `xs`, clipped to the frame: its points on the
@@ -482,7 +508,8 @@ function drawLabels(svg, markers, { frame, placed, lines }, curve, measure) {
 // all; named by the element `label` (its caption), described by the facts
 // and notes under it. Returns { notes } on what could not be drawn, `left`,
 // the labels left out, `marked`, what each marker marks, and where a view
-// is drawn, `view` and `screen` (see drawAxes).
+// is drawn, `view` and `screen` (see drawAxes) with value(), the curve's
+// value at a wide x.
 export function plot(container, coefficients, facts, roots, view = null, label = "plot-caption") {
     container.replaceChildren();
     const unique = [...new Set(roots.filter(isFinite))];
@@ -515,7 +542,7 @@ export function plot(container, coefficients, facts, roots, view = null, label =
     probe.remove();
     if (!view && auto.clamped)
         notes.push("The drawing stops where doubles end, at ±1.8 × 10³⁰⁸.");
-    return { notes, left, marked: markers.map(named), view: shown, screen };
+    return { notes, left, marked: markers.map(named), view: shown, screen, value: k && ((x) => valueBig(k, x)) };
 }
 
 // Where the program's case and the drawing at its scale could be taken for

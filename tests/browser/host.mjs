@@ -28,7 +28,7 @@ const TYPES = {
     ".map": "application/json",
 };
 export const POLICY = "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; connect-src 'self'; " +
-    "style-src 'self'; img-src 'self'; manifest-src 'self'; worker-src 'self'; base-uri 'none'; " +
+    "style-src 'self'; img-src 'self' blob:; manifest-src 'self'; worker-src 'self'; base-uri 'none'; " +
     "form-action 'none'; frame-ancestors 'none'";
 
 // What CONTRIBUTING.md recommends for a file of the site.

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
 
 // The drawing's numbers under plain Node, no browser: the wide numbers
-// (a double's 53 bits with an exponent that cannot overflow), the window
-// over them, the ticks' exact decimals, and wide numbers written as the
-// page writes numbers.
+// (a double's 53 bits with an exponent that cannot overflow), the window,
+// zoom and pan over them, the ticks' exact decimals, and wide numbers
+// written as the page writes numbers.
 
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
 import {
-    add, autoView, big, chooseTicks, decimal, div, LARGEST, less, mul, sqrt, sub, tickSet, toDouble, wideText, ZERO,
+    add, autoView, big, chooseTicks, decimal, div, LARGEST, less, mul, panned, sqrt, sub, tickSet, toDouble, wideText,
+    ZERO, zoomed,
 } from "../../web/plot.js";
 
 const doubles = (view) => ({ x: view.x.map(toDouble), y: view.y.map(toDouble) });
@@ -71,4 +72,20 @@ test("autoView: the roots, the vertex and the y-intercept of 1 -3 2, with room",
                          { x: 0, y: 1.7976931348623157e308 }, []);
     assert.deepEqual([end.clamped, toDouble(end.y[1])], [true, Number.MAX_VALUE]);
     assert.equal(clamped, undefined);
+});
+
+test("zoomed and panned: about a point, within the doubles", () => {
+    const view = { x: [big(-1), big(3)], y: [big(0), big(8)] };
+    assert.deepEqual(doubles(zoomed(view, [big(1), big(4)], 0.5)), { x: [0, 2], y: [2, 6] });
+    assert.deepEqual(doubles(zoomed(view, [big(-1), big(0)], 2)), { x: [-1, 7], y: [0, 16] });
+    assert.deepEqual(doubles(panned(view, 0.25, -0.5)), { x: [0, 4], y: [-4, 4] });
+    // Out past the largest double the window stops there; a pan that would
+    // leave the doubles does not move.
+    const wide = zoomed(view, [big(1), big(4)], 1e308);
+    assert.deepEqual(doubles(wide), { x: [-Number.MAX_VALUE, Number.MAX_VALUE], y: [-Number.MAX_VALUE, Number.MAX_VALUE] });
+    assert.deepEqual(doubles(panned(wide, 0.5, 0)), doubles(wide));
+    // In no further than the doubles tell apart.
+    let narrow = { x: [big(1), big(1 + 2 ** -40)], y: [big(0), big(1)] };
+    narrow = zoomed(narrow, [big(1), big(0.5)], 1e-6);
+    assert.deepEqual(doubles(narrow).x, [1, 1 + 2 ** -40]);
 });
