@@ -25,7 +25,7 @@ import { join } from "node:path";
 import { parseArgs } from "node:util";
 import { gzipSync } from "node:zlib";
 
-import { countLayoutShift, findBrowser, launch, open, serve } from "../tests/browser/harness.mjs";
+import { countLayoutShift, drawn, findBrowser, launch, open, painted, serve } from "../tests/browser/harness.mjs";
 import { host } from "../tests/browser/host.mjs";
 
 const { values: options } = parseArgs({
@@ -85,7 +85,9 @@ async function link(context, base) {
     });
     await page.goto(`${base}index.html#input=1+-3+2`);
     await page.waitForFunction(() => window.answered !== undefined);
-    await page.waitForTimeout(200);
+    // Then the drawing, which comes a frame later, painted.
+    await drawn(page);
+    await painted(page);
     const result = await page.evaluate(() => ({
         time: window.answered,
         shift: window.shift,

@@ -203,10 +203,19 @@ function solve(quiet = false) {
     put("printed-input", text);
     $("copy-output").disabled = false;
     explain(text, result);
-    draw();
+    // The curve a frame later, so that the answer is painted first: the
+    // drawing is most of a run's work. #plot is busy until then.
+    const plotArea = $("plot");
+    plotArea.setAttribute("aria-busy", "true");
+    requestAnimationFrame(() => setTimeout(() => {
+        if (shown)
+            draw();
+        plotArea.removeAttribute("aria-busy");
+    }));
     // On a narrow screen the answer is below the form: bring it into view.
-    const top = $("stdout").getBoundingClientRect().top;
-    if (started && !quiet && (top < 0 || top > innerHeight - 80)) {
+    // (Not at the first answer, which is laid out once, with the page.)
+    const top = started && !quiet && $("stdout").getBoundingClientRect().top;
+    if (top < 0 || top > innerHeight - 80) {
         $("answer").scrollIntoView();
         $("stdout").focus({ preventScroll: true });
     }

@@ -29,7 +29,7 @@ import { dirname, join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { parseArgs } from "node:util";
 
-import { browserSetting, newContext, open, painted, serve } from "./harness.mjs";
+import { browserSetting, drawn, newContext, open, serve } from "./harness.mjs";
 import { host } from "./host.mjs";
 
 const { values: options } = parseArgs({
@@ -182,7 +182,7 @@ describe("delivery", { skip: setting.skip }, () => {
                             document.getElementById("input").value = text;
                             document.getElementById("dialogue").requestSubmit();
                         }, input);
-                        await painted(page);
+                        await drawn(page);
                         states.push(await page.evaluate(() => [document.documentElement.dataset.program, location.hash,
                                                                document.querySelector("main").innerHTML]));
                     }

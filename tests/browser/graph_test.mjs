@@ -24,7 +24,7 @@ import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 import { parseArgs } from "node:util";
 
-import { browserSetting, newContext, open, sharedPage } from "./harness.mjs";
+import { browserSetting, drawn, newContext, open, sharedPage } from "./harness.mjs";
 
 const { values: options } = parseArgs({
     options: {
@@ -102,6 +102,7 @@ async function solve(page, input) {
         document.getElementById("input").value = text;
         document.getElementById("dialogue").requestSubmit();
     }, input);
+    await drawn(page);
     return page.evaluate(() => ({
         ...readDrawing(),
         caption: document.getElementById("plot-caption").textContent,
@@ -168,15 +169,33 @@ test(`${options.runs} random inputs`, { skip: setting.skip }, async () => {
             inputs.push(`${coefficient()} ${coefficient()} ${coefficient()}`);
         }
     }
-    const results = await page.evaluate((list) => list.map((text) => {
-        document.getElementById("input").value = text;
-        document.getElementById("dialogue").requestSubmit();
-        const stdout = document.getElementById("stdout").textContent;
-        const printed = [/^x1=(.*):$/m, /^ x2=(.*)$/m].map((p) => stdout.match(p)?.[1]).filter(Boolean);
-        const verdict = stdout.includes("ar aqvs") ? 0 : stdout.includes("aqvs 1") ? 1 : 2;
-        const d = document.getElementById("discriminant").dataset;
-        return { text, printed, verdict, case: d.case ?? null, ...readDrawing({ curveThroughLabels: false }) };
-    }), inputs);
+    const results = await page.evaluate(async (list) => {
+        // The drawing comes a frame after the answer: #plot's aria-busy
+        // goes when it is there.
+        const plot = document.getElementById("plot");
+        const drawing = () => new Promise((resolve) => {
+            const observer = new MutationObserver(() => {
+                if (!plot.hasAttribute("aria-busy")) {
+                    observer.disconnect();
+                    resolve();
+                }
+            });
+            observer.observe(plot, { attributes: true, attributeFilter: ["aria-busy"] });
+        });
+        const read = [];
+        for (const text of list) {
+            document.getElementById("input").value = text;
+            const drawn = drawing();
+            document.getElementById("dialogue").requestSubmit();
+            await drawn;
+            const stdout = document.getElementById("stdout").textContent;
+            const printed = [/^x1=(.*):$/m, /^ x2=(.*)$/m].map((p) => stdout.match(p)?.[1]).filter(Boolean);
+            const verdict = stdout.includes("ar aqvs") ? 0 : stdout.includes("aqvs 1") ? 1 : 2;
+            const d = document.getElementById("discriminant").dataset;
+            read.push({ text, printed, verdict, case: d.case ?? null, ...readDrawing({ curveThroughLabels: false }) });
+        }
+        return read;
+    }, inputs);
     const faults = [];
     for (const r of results) {
         const finite = [...new Set(r.printed.filter((x) => Number.isFinite(Number(x))))];

@@ -100,10 +100,11 @@ export function serve(dir) {
 }
 
 // Opens the page, with a fragment if given, and waits until the program is
-// ready or cannot run.
+// ready, with its first answer drawn, or cannot run.
 export async function open(page, base, fragment = "") {
     await page.goto(base + "index.html" + fragment);
     await page.waitForFunction(() => document.documentElement.dataset.program !== "loading");
+    await drawn(page);
 }
 
 // Everything a file of browser tests needs: { site, base, browser,
@@ -159,10 +160,16 @@ export function sharedPage(setting, options = {}, init = null) {
     return shared;
 }
 
-// Types `input` into the field and presses Enter.
+// Waits until the page has drawn its answer, which it draws a frame after
+// showing it.
+export const drawn = (page) =>
+    page.waitForFunction(() => !document.getElementById("plot").hasAttribute("aria-busy"));
+
+// Types `input` into the field, presses Enter, and waits for the drawing.
 export async function solve(page, input) {
     await page.fill("#input", input);
     await page.press("#input", "Enter");
+    await drawn(page);
 }
 
 // Does what may solve after an event of its own (a click on an example
@@ -172,6 +179,7 @@ export async function ran(page, action) {
     const before = await page.evaluate(runs);
     await action();
     await page.waitForFunction((n) => Number(document.documentElement.dataset.runs ?? 0) > n, before);
+    await drawn(page);
 }
 
 // A browser context whose errors go to `errors`, with a default timeout

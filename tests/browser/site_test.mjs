@@ -23,7 +23,7 @@ import { spawnSync } from "node:child_process";
 import { after, before, describe, test } from "node:test";
 import { parseArgs } from "node:util";
 
-import { browserSetting, newContext, open, sharedPage } from "./harness.mjs";
+import { browserSetting, drawn, newContext, open, sharedPage } from "./harness.mjs";
 
 const { values: options } = parseArgs({
     options: {
@@ -86,6 +86,7 @@ function moduleNeedingPathOpen() {
 }
 
 async function answer(page) {
+    await drawn(page);
     return {
         stdout: await page.textContent("#stdout"),
         stderr: await page.textContent("#stderr"),
