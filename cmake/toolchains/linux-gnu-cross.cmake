@@ -17,9 +17,6 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/target.cmake)
 quadratic_target_field(quadratic_triplet triplet)
-if(NOT quadratic_triplet)
-  set(quadratic_triplet ${QUADRATIC_TARGET})
-endif()
 quadratic_target_field(CMAKE_SYSTEM_PROCESSOR processor)
 quadratic_target_field(quadratic_compiler compiler)
 
