@@ -2,8 +2,8 @@
 # Sourced by the check scripts: strict mode, the source tree in $src (and
 # the working directory), a scratch directory in $scratch that is removed at
 # the exit, the version that CHANGELOG names in $version, what tools/lib.sh
-# shares with tools/release (die, the table of targets, read here, builds
-# and packages, a command's output kept for its failure), and the checks'
+# shares with tools/release (die, the table of targets, which jq asks,
+# builds and packages, a command's output kept for its failure), and the checks'
 # own helpers. Every check builds under its scratch directory, so that the
 # work tree, its build/ and build-*/ among it, is left as it was, and a
 # re-run never tests the flags of an earlier one.
@@ -16,7 +16,6 @@ source "$src/tools/lib.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 version=$(changelog_version)
-read_targets
 
 # no_warnings WHAT LOG: a build's output must have no compiler's, linker's
 # or CMake's warning; any is shown.

@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: MIT
 # What tools/release and the checks in .ci/ share, sourced by them: functions
 # alone, so that sourcing it changes nothing. They work on the source tree
-# in $src, which the script that sources it sets, and read the table of
-# targets, cmake/targets.json, once read_targets has read it. A function
-# that fails says why and ends the script, with die.
+# in $src, which the script that sources it sets, and ask the table of
+# targets, cmake/targets.json, with Debian's jq. A function that fails says
+# why and ends the script, with die.
 # shellcheck shell=bash disable=SC2154
 
 # die MESSAGE...: says it, after the script's name, and ends the script.
@@ -21,66 +21,45 @@ changelog_version() {
     echo "$version"
 }
 
-# read_targets: reads the table of targets into the shell, for the queries
-# below, which then run no program of their own. A script calls it once,
-# before them.
-read_targets() {
-    local name field value
-    declare -ga target_names=()
-    declare -gA target_fields=()
-    # Each field on a line: name, field, value, separated by tabs; a list's
-    # words, and a cache's VARIABLE=VALUE, separated by \x1f.
-    while IFS=$'\t' read -r name field value; do
-        [ -n "${target_fields[$name/]+set}" ] || target_names+=("$name")
-        target_fields[$name/]=1
-        target_fields[$name/$field]=$value
-    done < <(python3 - "$src/cmake/targets.json" <<'PY'
-import json, sys
-for name, entry in json.load(open(sys.argv[1]))["targets"].items():
-    for field, value in entry.items():
-        if isinstance(value, dict):
-            value = [f"{k}={v}" for k, v in value.items()]
-        if isinstance(value, list):
-            value = "\x1f".join(value)
-        print(f"{name}\t{field}\t{value}")
-PY
-    )
-    [ ${#target_names[@]} -gt 0 ] || die "cmake/targets.json cannot be read"
+# The table of targets, cmake/targets.json, as table's filters see it:
+# {name: entry}, in the table's order, each entry with the defaults that its
+# schema, cmake/targets.schema.json, gives the fields it does not (a
+# default of "{name}" is the entry's name).
+# shellcheck disable=SC2016 # jq's variables
+table_with_defaults='($schema[0].definitions.target.properties
+    | with_entries(select(.value | has("default")) | .value |= .default)) as $defaults
+  | .targets | with_entries(.key as $name
+    | .value = ($defaults | map_values(if . == "{name}" then $name else . end)) + .value)'
+
+# table FILTER [JQ_ARGUMENT...]: what Debian's jq writes, raw, for FILTER
+# over the table.
+table() {
+    local filter=$1
+    shift
+    jq -r --slurpfile schema "$src/cmake/targets.schema.json" "$@" \
+        "$table_with_defaults | $filter" "$src/cmake/targets.json"
 }
 
-# targets [FIELD=VALUE | FIELD | !FIELD]...: the names of the targets, in the
-# table's order, whose FIELD is VALUE or a list that holds it, whose FIELD
-# is given, or whose FIELD is not. None fails: a loop over none would prove
-# nothing. The names are written at once, in one write, so that a reader
-# that stops early (head -n 1) cannot cut the writing short with SIGPIPE.
+# targets CONDITION: the names of the targets, in the table's order, for
+# whose entry CONDITION holds, a jq expression (.tests == "suite" and
+# .toolchain). None fails: a loop over none would prove nothing. The names
+# are written at once, in one write, so that a reader that stops early
+# (head -n 1) cannot cut the writing short with SIGPIPE.
 targets() {
-    local name condition field ok found=() names
-    for name in "${target_names[@]}"; do
-        ok=1
-        for condition in "$@"; do
-            field=${condition#!}
-            field=${field%%=*}
-            if [[ $condition == !* ]]; then
-                [ -z "${target_fields[$name/$field]+set}" ] || ok=
-            elif [ -z "${target_fields[$name/$field]+set}" ]; then
-                ok=
-            elif [[ $condition == *=* ]] && [[ $'\x1f'${target_fields[$name/$field]}$'\x1f' != *$'\x1f'"${condition#*=}"$'\x1f'* ]]; then
-                ok=
-            fi
-        done
-        [ -z "$ok" ] || found+=("$name")
-    done
-    [ ${#found[@]} -gt 0 ] || die "cmake/targets.json has no target that is $*"
-    printf -v names '%s\n' "${found[@]}"
+    local names
+    names=$(table "to_entries[] | select(.value | $1) | .key") || die "cmake/targets.json cannot be read"
+    [ -n "$names" ] || die "cmake/targets.json has no target for which $1"
     # (bash writes a builtin's output a line at a time; cat, in one go.)
-    cat <<<"${names%$'\n'}"
+    cat <<<"$names"
 }
 
-# target NAME FIELD: the target's FIELD; a list's words, one a line.
+# target NAME FIELD: the target's FIELD; a list's words, and a cache's
+# VARIABLE=VALUE, one a line; nothing where it has none.
 target() {
-    [ -n "${target_fields[$1/]+set}" ] || die "cmake/targets.json has no target $1"
-    local value=${target_fields[$1/$2]-}
-    [ -z "$value" ] || printf '%s\n' "${value//$'\x1f'/$'\n'}"
+    # shellcheck disable=SC2016 # jq's variables
+    table '(.[$name] // error("cmake/targets.json has no target \($name)"))[$field]
+        | if type == "array" then .[] elif type == "object" then to_entries[] | "\(.key)=\(.value)"
+          else values end' --arg name "$1" --arg field "$2"
 }
 
 # run_logged LOG COMMAND...: runs the command with its output in LOG, which
@@ -221,10 +200,8 @@ made_twice() {
 }
 
 # archive_holds ARCHIVE TOP ENTRY...: the .zip, .tar.gz or .deb holds
-# TOP/NAME for each ENTRY and no other file. An ENTRY is NAME, NAME* for an
-# executable (in a tarball or a .deb, whose other files must not be), or
-# NAME=FILE for a file that must be the same as FILE, once uncompressed
-# where NAME ends in .gz and FILE does not.
+# TOP/NAME for each ENTRY and no other file (tools/artefacts.py holds says
+# how an ENTRY says which).
 archive_holds() {
     python3 - "$@" <<'PY' || die "$(basename "$1") is not as it should be"
 import gzip, io, sys, tarfile, zipfile
