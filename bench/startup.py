@@ -35,6 +35,8 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+import targets  # noqa: E402, tools/targets.py: the table of targets
 TRUE = "/bin/true"
 INPUT = b"1 -3 2\n"
 ANSWER = (b"shemoitanet kv. gant. koeficientebi: a, b, c\n"
@@ -44,8 +46,11 @@ ANSWER = (b"shemoitanet kv. gant. koeficientebi: a, b, c\n"
 BUILDS = [
     ("default", [], {"instructions": 1.10, "wall": 1.15}),
     ("static", ["-DQUADRATIC_STATIC=ON"], {"instructions": 0.50}),
-    ("musl-static", ["-DQUADRATIC_STATIC=ON", "-DQUADRATIC_TARGET=x86_64-linux-musl", "--toolchain",
-                     os.path.join(ROOT, "cmake", "toolchains", "linux-musl.cmake")],
+    # The released static musl program: its entry's toolchain file, which
+    # sets the entry's cache variables (QUADRATIC_STATIC).
+    ("musl-static", ["-DQUADRATIC_TARGET=x86_64-linux-musl", "--toolchain",
+                     os.path.join(ROOT, "cmake", "toolchains",
+                                  targets.load(ROOT)["x86_64-linux-musl"]["toolchain"] + ".cmake")],
      {"instructions": 0.10, "floor": 1.25}),
 ]
 # exit(0) by the system call itself: no C library, no start-up code.
