@@ -13,8 +13,9 @@
 // it is compiled, by this project's build or by hand with other flags: it
 // undoes what a pragma can undo, is written so that the flags it cannot
 // undo have nothing to change (nothing to fuse, reorder or compare as if
-// there were no NaN), and refuses to compile, naming the flag, where it can
-// do neither.
+// there were no NaN), and refuses to compile where it can do neither. Each
+// refusal begins with its cause, the macro that says it or the flag, which
+// the tests look for; the words after it may change.
 static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<double>::digits == 53,
               "double must be IEEE 754 binary64");
 
@@ -37,16 +38,16 @@ static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<doub
 // x87 arithmetic is refused below by its own test, the arithmetic is
 // binary64's. Clang 15 refuses -ffp-eval-method with those flags.
 #if !defined(FLT_EVAL_METHOD)
-#error "FLT_EVAL_METHOD is not defined, so the precision of double arithmetic is unknown"
+#error "FLT_EVAL_METHOD undefined: the precision of double arithmetic is unknown"
 #elif FLT_EVAL_METHOD == 2
 #error                                                                                             \
-    "FLT_EVAL_METHOD is 2: double arithmetic is evaluated in long double precision; build without -mfpmath=387 and -ffp-eval-method=extended (on 32-bit x86, with -msse2 -mfpmath=sse)"
+    "FLT_EVAL_METHOD == 2: double arithmetic is evaluated in long double precision; build without -mfpmath=387 and -ffp-eval-method=extended (on 32-bit x86, with -msse2 -mfpmath=sse)"
 #elif FLT_EVAL_METHOD == -1 &&                                                                     \
     !(defined(__clang__) && __clang_major__ == 15 && QUADRATIC_CLANG_PRECISE)
 #error                                                                                             \
-    "FLT_EVAL_METHOD is -1: the precision of double arithmetic is indeterminable; build without -mno-sse2 and -mfpmath=387 (on 32-bit x86, with -msse2 -mfpmath=sse); Clang 15 says -1 for -fassociative-math, -freciprocal-math, -funsafe-math-optimizations and -ffast-math too, and has no precise mode to undo them on this CPU: build without them"
-#elif FLT_EVAL_METHOD != 0 && FLT_EVAL_METHOD != 1 && FLT_EVAL_METHOD != -1
-#error "FLT_EVAL_METHOD is neither 0 nor 1: double arithmetic may be evaluated in a wider precision"
+    "FLT_EVAL_METHOD == -1: the precision of double arithmetic is indeterminable; build without -mno-sse2 and -mfpmath=387 (on 32-bit x86, with -msse2 -mfpmath=sse); Clang 15 says -1 for -fassociative-math, -freciprocal-math, -funsafe-math-optimizations and -ffast-math too, and has no precise mode to undo them on this CPU: build without them"
+#elif FLT_EVAL_METHOD < -1 || FLT_EVAL_METHOD > 2
+#error "FLT_EVAL_METHOD > 2 or < -1: double arithmetic may be evaluated in a wider precision"
 #endif
 
 // On x86, Clang computes with the x87 unit while it says FLT_EVAL_METHOD 0
@@ -55,7 +56,7 @@ static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<doub
 // __SSE2_MATH__ where double arithmetic is SSE2's.
 #if (defined(__i386__) || defined(__x86_64__)) && !defined(__SSE2_MATH__)
 #error                                                                                             \
-    "double arithmetic is the x87 unit's, not SSE2's (__SSE2_MATH__ is not defined): build without -mno-sse2, -mfpmath=387 and a -march without SSE2 such as pentium3; on 32-bit x86, with -msse2 -mfpmath=sse"
+    "__SSE2_MATH__ undefined: double arithmetic is the x87 unit's, not SSE2's; build without -mno-sse2, -mfpmath=387 and a -march without SSE2 such as pentium3; on 32-bit x86, with -msse2 -mfpmath=sse"
 #endif
 
 // m68k's 68881 family computes in 80-bit registers and keeps their exponent
@@ -64,12 +65,15 @@ static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<doub
 // same, and no flag of GCC 12 changes that for C++. Software floating point
 // is exact.
 #if defined(__HAVE_68881__)
-#error "the 68881 family rounds to double but keeps its registers' wider exponent range"
+#error                                                                                             \
+    "__HAVE_68881__: the 68881 family rounds to double but keeps its registers' wider exponent range"
 #endif
 
-#if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
+#if defined(__FAST_MATH__)
 #error                                                                                             \
-    "fast-math rearranges the arithmetic and drops infinities and NaN; build without it: without -ffast-math, -Ofast, -ffp-model=fast and -ffinite-math-only"
+    "__FAST_MATH__: fast-math rearranges the arithmetic and drops infinities and NaN; build without it: without -ffast-math, -Ofast and -ffp-model=fast"
+#elif defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__
+#error "__FINITE_MATH_ONLY__: -ffinite-math-only drops infinities and NaN; build without it"
 #endif
 
 // GCC 12 and later say which parts of fast-math are on; GCC before 12 says
@@ -77,20 +81,20 @@ static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<doub
 // says for a CPU without floating-point hardware, such as armel's).
 #if defined(__ASSOCIATIVE_MATH__)
 #error                                                                                             \
-    "-fassociative-math reorders the operations; build without it and without -funsafe-math-optimizations"
+    "__ASSOCIATIVE_MATH__: -fassociative-math reorders the operations; build without it and without -funsafe-math-optimizations"
 #endif
 #if defined(__RECIPROCAL_MATH__)
 #error                                                                                             \
-    "-freciprocal-math multiplies by reciprocals instead of dividing; build without it and without -funsafe-math-optimizations"
+    "__RECIPROCAL_MATH__: -freciprocal-math multiplies by reciprocals instead of dividing; build without it and without -funsafe-math-optimizations"
 #endif
 #if defined(__NO_SIGNED_ZEROS__)
 #error                                                                                             \
-    "-fno-signed-zeros may change the sign of a zero root; build without it and without -funsafe-math-optimizations"
+    "__NO_SIGNED_ZEROS__: -fno-signed-zeros may change the sign of a zero root; build without it and without -funsafe-math-optimizations"
 #endif
 #if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 12 && defined(__GCC_IEC_559) &&         \
     __GCC_IEC_559 == 0
 #error                                                                                             \
-    "a flag departs from IEEE 754 arithmetic (__GCC_IEC_559 is 0); build without -funsafe-math-optimizations, -fassociative-math, -freciprocal-math, -fno-signed-zeros and -fsingle-precision-constant"
+    "__GCC_IEC_559 == 0: a flag departs from IEEE 754 arithmetic; build without -funsafe-math-optimizations, -fassociative-math, -freciprocal-math, -fno-signed-zeros and -fsingle-precision-constant"
 #endif
 
 // GCC's -fsingle-precision-constant makes every floating literal without a
@@ -98,8 +102,8 @@ static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<doub
 // a float. So the double nearest 1e-7 is built from integers here, exactly:
 // 0x1ad7f29abcaf48 * 2^-76.
 static_assert(EPS == static_cast<double>(0x1ad7f29abcaf48) / (1LL << 38) / (1LL << 38),
-              "EPS is not the double nearest 1e-7: build without -fsingle-precision-constant, "
-              "which makes it a float");
+              "-fsingle-precision-constant: EPS is not the double nearest 1e-7; build without "
+              "-fsingle-precision-constant, which makes it a float");
 
 // Clang's parts of fast-math have no macros to test (-fassociative-math,
 // -freciprocal-math, -fno-signed-zeros, -fno-honor-nans,
