@@ -203,44 +203,5 @@ made_twice() {
 # TOP/NAME for each ENTRY and no other file (tools/artefacts.py holds says
 # how an ENTRY says which).
 archive_holds() {
-    python3 - "$@" <<'PY' || die "$(basename "$1") is not as it should be"
-import gzip, io, sys, tarfile, zipfile
-path, top, *entries = sys.argv[1:]
-want = {}
-for entry in entries:
-    name, _, file = entry.partition("=")
-    want[f"{top}/{name.rstrip('*')}"] = (name.endswith("*"), file)
-
-def deb_data(data):
-    # An ar archive: its members after the magic, each a 60-byte header.
-    at = 8
-    while at < len(data):
-        name, size = data[at:at + 16].decode().strip(), int(data[at + 48:at + 58])
-        if name.startswith("data.tar"):
-            return data[at + 60:at + 60 + size]
-        at += 60 + size + size % 2
-    sys.exit("it has no data.tar member")
-
-if path.endswith(".zip"):
-    archive = zipfile.ZipFile(path)
-    have = {i.filename: (None, lambda i=i: archive.read(i)) for i in archive.infolist()
-            if not i.is_dir()}
-else:
-    data = open(path, "rb").read()
-    archive = tarfile.open(fileobj=io.BytesIO(deb_data(data) if path.endswith(".deb") else data))
-    have = {m.name: (m.mode & 0o777, lambda m=m: archive.extractfile(m).read())
-            for m in archive.getmembers() if m.isfile()}
-if sorted(have) != sorted(want):
-    sys.exit(f"it holds {sorted(have)}, not {sorted(want)}")
-for name, (mode, read) in have.items():
-    executable, file = want[name]
-    if mode is not None and mode != (0o755 if executable else 0o644):
-        sys.exit(f"its {name} has the mode {mode:o}")
-    if file:
-        content = read()
-        if name.endswith(".gz") and not file.endswith(".gz"):
-            content = gzip.decompress(content)
-        if content != open(file, "rb").read():
-            sys.exit(f"its {name} differs from {file}")
-PY
+    python3 "$src/tools/artefacts.py" holds "$@" || die "$(basename "$1") is not as it should be"
 }
