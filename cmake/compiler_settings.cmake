@@ -5,18 +5,6 @@
 # (exact_arithmetic.cmake has the floating-point settings). Only this
 # project's targets get these; a parent project's are not touched.
 
-# The compiler as the build runs it, for the checks that run it themselves:
-# with the arguments, the target and the sysroot that a toolchain file gave
-# it, which choose other headers and start-up files.
-separate_arguments(quadratic_cxx_command NATIVE_COMMAND "${CMAKE_CXX_COMPILER_ARG1}")
-list(PREPEND quadratic_cxx_command ${CMAKE_CXX_COMPILER})
-if(CMAKE_CXX_COMPILER_TARGET AND CMAKE_CXX_COMPILE_OPTIONS_TARGET)
-  list(APPEND quadratic_cxx_command "${CMAKE_CXX_COMPILE_OPTIONS_TARGET}${CMAKE_CXX_COMPILER_TARGET}")
-endif()
-if(CMAKE_SYSROOT AND CMAKE_CXX_COMPILE_OPTIONS_SYSROOT)
-  list(APPEND quadratic_cxx_command "${CMAKE_CXX_COMPILE_OPTIONS_SYSROOT}${CMAKE_SYSROOT}")
-endif()
-
 # An optimised build unless the user asks for another; a parent project's
 # build type is its own to choose.
 get_property(is_multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)

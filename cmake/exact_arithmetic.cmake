@@ -3,8 +3,21 @@
 # The exact floating-point arithmetic that the results depend on: how the
 # solver is compiled, what every executable is linked with, and the flags
 # that are refused because nothing can undo them. Only this project's
-# targets get these; a parent project's are not touched. Needs
-# quadratic_cxx_command and is_multi_config from compiler_settings.cmake.
+# targets get these; a parent project's are not touched. It needs nothing
+# of its includer but the compiler that project() found.
+
+# quadratic_cxx_command: the compiler as the build runs it, for the checks
+# that run it themselves (here, and the solver's refusal tests):
+# with the arguments, the target and the sysroot that a toolchain file
+# gave it, which choose other headers and start-up files.
+separate_arguments(quadratic_cxx_command NATIVE_COMMAND "${CMAKE_CXX_COMPILER_ARG1}")
+list(PREPEND quadratic_cxx_command ${CMAKE_CXX_COMPILER})
+if(CMAKE_CXX_COMPILER_TARGET AND CMAKE_CXX_COMPILE_OPTIONS_TARGET)
+  list(APPEND quadratic_cxx_command "${CMAKE_CXX_COMPILE_OPTIONS_TARGET}${CMAKE_CXX_COMPILER_TARGET}")
+endif()
+if(CMAKE_SYSROOT AND CMAKE_CXX_COMPILE_OPTIONS_SYSROOT)
+  list(APPEND quadratic_cxx_command "${CMAKE_CXX_COMPILE_OPTIONS_SYSROOT}${CMAKE_SYSROOT}")
+endif()
 
 # The solver's results are those of plain binary64 operations, each rounded on
 # its own. Whatever flags the user adds, undo fast-math and forbid contracting
@@ -97,6 +110,7 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT quadratic_resets_fp_mode)
   # Ask the driver, without running anything, what it would link with each
   # configuration's flags. Clang wants its input to exist, even for that.
   # Without a build type, only the flags of every configuration apply.
+  get_property(is_multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
   if(is_multi_config)
     set(configs ${CMAKE_CONFIGURATION_TYPES})
   elseif(CMAKE_BUILD_TYPE)

@@ -9,6 +9,8 @@
 # reproducible: see cpack_project_config.cmake. A musl build makes the
 # .tar.gz alone, named for the CPU and musl. The zips of Windows and
 # WebAssembly hold the program, a text on running it there, and the licence.
+# It needs QUADRATIC_TARGET_LIBC (target_libc.cmake), and, from a target's
+# toolchain file, CPACK_RPM_PACKAGE_ARCHITECTURE.
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -157,14 +159,10 @@ endif()
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_GROUP "Applications/Engineering")
 set(CPACK_RPM_PACKAGE_VENDOR "${QUADRATIC_MAINTAINER}")
-if(COMMAND quadratic_target_field)
-  quadratic_target_field(rpm_architecture rpm)
-endif()
-if(NOT rpm_architecture AND NOT CMAKE_CROSSCOMPILING)
-  set(rpm_architecture ${CMAKE_SYSTEM_PROCESSOR})
-endif()
-if(rpm_architecture)
-  set(CPACK_RPM_PACKAGE_ARCHITECTURE ${rpm_architecture})
+# The RPM's architecture: a target's toolchain file sets it from the entry
+# (target.cmake); a build without one is for the build machine's CPU.
+if(NOT CPACK_RPM_PACKAGE_ARCHITECTURE AND NOT CMAKE_CROSSCOMPILING)
+  set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
 endif()
 set(CPACK_PACKAGE_RELOCATABLE OFF)
 # The system's directories are the system's own packages'.

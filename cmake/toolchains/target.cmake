@@ -104,6 +104,13 @@ function(quadratic_target_field var field)
   set(${var} "${value}" PARENT_SCOPE)
 endfunction()
 
+# The architecture of the target's RPM, where a release makes one, for
+# packaging.cmake.
+quadratic_target_field(quadratic_target_rpm rpm)
+if(quadratic_target_rpm)
+  set(CPACK_RPM_PACKAGE_ARCHITECTURE ${quadratic_target_rpm})
+endif()
+
 # quadratic_target_emulator(VAR): the entry's emulator, with its program
 # found on the build machine and its relative paths made absolute; empty
 # where there is none, or its program is not installed, and the tests then
