@@ -15,7 +15,7 @@
 // Usage: node delivery_test.mjs [--site DIR] --modules DIR [--cmake CMAKE] [--esbuild ESBUILD]
 // Without --site, the site is the one beside the module that
 // QUADRATIC_TEST_PROGRAM names. The versions it serves are built from
-// copies of web/ by cmake/web.cmake, with CMAKE and ESBUILD (cmake and
+// copies of web/ by cmake/web_site.cmake, with CMAKE and ESBUILD (cmake and
 // esbuild on PATH by default). Each case is a test of node:test's; all are
 // skipped, saying why, where that is no WebAssembly module, or Chromium or
 // playwright-core is missing.
@@ -58,7 +58,7 @@ function build(name, change) {
     cpSync(sources, copy, { recursive: true });
     change(copy);
     const out = join(scratch, `${name}-site`);
-    const script = new URL("../../cmake/web.cmake", import.meta.url).pathname;
+    const script = new URL("../../cmake/web_site.cmake", import.meta.url).pathname;
     const r = spawnSync(options.cmake, [`-DSOURCE=${copy}`, `-DMODULE=${module}`, `-DSITE=${out}`,
                                         `-DESBUILD=${options.esbuild}`, "-P", script]);
     assert.equal(r.status, 0, `the build of ${name}: ${r.stderr}`);
