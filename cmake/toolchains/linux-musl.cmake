@@ -24,7 +24,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/target.cmake)
 set(CMAKE_SYSTEM_NAME Linux)
 quadratic_target_field(CMAKE_SYSTEM_PROCESSOR processor)
-set(quadratic_triplet ${QUADRATIC_TARGET})
+quadratic_target_field(quadratic_triplet triplet)
 string(REPLACE "-musl" "-gnu" quadratic_gnu_triplet ${quadratic_triplet})
 
 find_program(QUADRATIC_MUSL_GCC ${quadratic_triplet}-gcc
