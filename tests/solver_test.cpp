@@ -119,11 +119,11 @@ class SolveQuadratic : public testing::TestWithParam<Case> {};
 
 TEST_P(SolveQuadratic, CountAndRoots)
 {
-    const Case &k = GetParam();
+    const Case &equation = GetParam();
     double x1 = kBefore1, x2 = kBefore2;
-    EXPECT_EQ(solve_quadratic(k.a, k.b, k.c, x1, x2), k.count);
-    EXPECT_TRUE(same_double(k.x1, x1)) << "x1";
-    EXPECT_TRUE(same_double(k.x2, x2)) << "x2";
+    EXPECT_EQ(solve_quadratic(equation.a, equation.b, equation.c, x1, x2), equation.count);
+    EXPECT_TRUE(same_double(equation.x1, x1)) << "x1";
+    EXPECT_TRUE(same_double(equation.x2, x2)) << "x2";
 }
 
 // Any coefficient may be passed as x1 or x2 too, as in
@@ -131,21 +131,21 @@ TEST_P(SolveQuadratic, CountAndRoots)
 // variables.
 TEST_P(SolveQuadratic, CoefficientAlsoPassedAsARoot)
 {
-    const Case &k = GetParam();
+    const Case &equation = GetParam();
     static const char *const names[] = {"a", "b", "c"};
     for (int input = 0; input < 3; ++input) {
         for (int root = 1; root <= 2; ++root) {
             SCOPED_TRACE(std::string(names[input]) + " passed as x" + std::to_string(root));
-            double coefficients[3] = {k.a, k.b, k.c};
+            double coefficients[3] = {equation.a, equation.b, equation.c};
             double &shared = coefficients[input];
             double other = root == 1 ? kBefore2 : kBefore1;
             double &x1 = root == 1 ? shared : other;
             double &x2 = root == 1 ? other : shared;
             const double before1 = x1, before2 = x2;
             EXPECT_EQ(solve_quadratic(coefficients[0], coefficients[1], coefficients[2], x1, x2),
-                      k.count);
-            EXPECT_TRUE(same_double(k.count == 0 ? before1 : k.x1, x1)) << "x1";
-            EXPECT_TRUE(same_double(k.count == 0 ? before2 : k.x2, x2)) << "x2";
+                      equation.count);
+            EXPECT_TRUE(same_double(equation.count == 0 ? before1 : equation.x1, x1)) << "x1";
+            EXPECT_TRUE(same_double(equation.count == 0 ? before2 : equation.x2, x2)) << "x2";
         }
     }
 }
