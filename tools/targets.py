@@ -95,8 +95,14 @@ def view_names(targets, src, *conditions):
 def tested(entry, src):
     how = meanings(src, "tests")[entry["tests"]]
     if entry["tests"] in ("suite", "end_to_end"):
-        how += f", under `{entry['emulator'][0]}`" if entry["emulator"] else ", natively"
+        how += f", under `{runner(entry['emulator'])}`" if entry["emulator"] else ", natively"
     return how
+
+
+def runner(emulator):
+    """What an emulator's command is named by: its program, or the script
+    that a shell runs, a launcher such as wasi-run."""
+    return emulator[1] if emulator[0] == "sh" and len(emulator) > 1 else emulator[0]
 
 
 def released(entry):
