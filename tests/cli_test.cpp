@@ -137,17 +137,17 @@ class Dialogues : public testing::TestWithParam<Dialogue> {};
 
 TEST_P(Dialogues, PrintPromptThenReport)
 {
-    const Dialogue &k = GetParam();
-    std::string report = k.report;
+    const Dialogue &dialogue = GetParam();
+    std::string report = dialogue.report;
     const std::string libc = tested_libc();
     const std::string keys[] = {libc == "musl" && tested_program_x86() ? "musl-x87" : "", libc};
     for (const std::string &key : keys) {
-        if (const auto other = k.by_libc.find(key); other != k.by_libc.end()) {
+        if (const auto other = dialogue.by_libc.find(key); other != dialogue.by_libc.end()) {
             report = other->second;
             break;
         }
     }
-    const Result r = run_program(k.input);
+    const Result r = run_program(dialogue.input);
     EXPECT_EQ(nan_unsigned(r.out), platform_text(kPrompt + report));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -363,20 +363,21 @@ class StreamCases : public testing::TestWithParam<Streams> {};
 
 TEST_P(StreamCases, ReportWhatCannotBeReadOrWritten)
 {
-    const Streams &k = GetParam();
-    if (const std::string why = cannot_show(k.conditions); !why.empty())
+    const Streams &streams = GetParam();
+    if (const std::string why = cannot_show(streams.conditions); !why.empty())
         GTEST_SKIP() << why;
-    const Result r = run_program(k.input, k.conditions);
-    const auto other = k.by_libc.find(tested_libc());
-    const Outcome expected =
-        other != k.by_libc.end() ? other->second : Outcome{k.out, k.read_error, k.write_error};
+    const Result r = run_program(streams.input, streams.conditions);
+    const auto other = streams.by_libc.find(tested_libc());
+    const Outcome expected = other != streams.by_libc.end()
+                                 ? other->second
+                                 : Outcome{streams.out, streams.read_error, streams.write_error};
     std::string err;
     if (expected.read_error != 0)
         err += "quadratic: read error: " + reason(expected.read_error) + "\n";
     if (expected.write_error != 0)
         err += "quadratic: write error: " + reason(expected.write_error) + "\n";
     EXPECT_EQ(r.out, platform_text(expected.out));
-    EXPECT_EQ(r.err, k.conditions.err == Stderr::Captured ? platform_text(err) : "");
+    EXPECT_EQ(r.err, streams.conditions.err == Stderr::Captured ? platform_text(err) : "");
     EXPECT_EQ(r.status, err.empty() ? 0 : 1);
 }
 
@@ -407,15 +408,15 @@ constexpr std::size_t kFillsBuffer = 8 << 20;
 // "1 -3 2", with the coefficient of the row written with its zeros, and
 // nothing after it if it is the last. Made when the row runs: a test program
 // that only lists its tests or runs others should not build the long ones.
-std::string long_input(const LongNumber &k)
+std::string long_input(const LongNumber &number)
 {
     std::string input;
     const char *const numbers[] = {"1", "-3", "2"};
     for (int i = 0; i < 3; ++i) {
         input += numbers[i];
-        if (i == k.coefficient)
-            input += "." + std::string(k.zeros, '0');
-        if (i == k.coefficient && k.last)
+        if (i == number.coefficient)
+            input += "." + std::string(number.zeros, '0');
+        if (i == number.coefficient && number.last)
             break;
         input += i < 2 ? " " : "\n";
     }
@@ -643,27 +644,27 @@ class SignalCases : public testing::TestWithParam<Signalled> {};
 
 TEST_P(SignalCases, ActAsTheyDoOnAnyProgram)
 {
-    const Signalled &k = GetParam();
+    const Signalled &signalled = GetParam();
     Conditions conditions;
-    if (k.ignored)
-        conditions.ignored = {k.signal};
+    if (signalled.ignored)
+        conditions.ignored = {signalled.signal};
     if (const std::string why = cannot_show(conditions); !why.empty())
         GTEST_SKIP() << why;
     Conversation program(conditions);
     ASSERT_TRUE(program.started());
     EXPECT_EQ(program.read(true), kPrompt);
     program.wait_until_asleep();
-    EXPECT_TRUE(program.send(k.signal));
-    if (k.ignored) {
+    EXPECT_TRUE(program.send(signalled.signal));
+    if (signalled.ignored) {
         program.wait_until_asleep();
         EXPECT_TRUE(program.say("1 -3 2\n"));
         program.stop_writing();
     }
     // The output ends when the program does. One that the signal did not end
     // answers the end of its input afterwards, and the test sees that.
-    EXPECT_EQ(program.read(false), k.ignored ? kTwoRoots + roots("1", "2") : "");
+    EXPECT_EQ(program.read(false), signalled.ignored ? kTwoRoots + roots("1", "2") : "");
     program.stop_writing();
-    EXPECT_EQ(program.wait(), k.ignored ? 0 : 128 + k.signal);
+    EXPECT_EQ(program.wait(), signalled.ignored ? 0 : 128 + signalled.signal);
     EXPECT_EQ(program.err(), "");
 }
 

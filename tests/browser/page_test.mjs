@@ -396,24 +396,24 @@ describe("never silent", { skip: setting.skip }, () => {
         { name: "from_a_file", url: pathToFileURL(resolve(setting.site ?? ".", "index.html")).href,
           expect: "This page cannot run from a file: browsers run its scripts only from a web server." },
     ];
-    for (const k of SILENT)
-        test(k.name, async () => {
-            const c = await context(k.options ?? {}, false);
-            if (k.init)
-                await c.addInitScript(k.init);
+    for (const failure of SILENT)
+        test(failure.name, async () => {
+            const c = await context(failure.options ?? {}, false);
+            if (failure.init)
+                await c.addInitScript(failure.init);
             const p = await c.newPage();
-            if (k.route)
-                await p.route(...k.route);
-            await p.goto(k.url ?? `${setting.base}index.html`);
+            if (failure.route)
+                await p.route(...failure.route);
+            await p.goto(failure.url ?? `${setting.base}index.html`);
             await p.waitForLoadState("load");
-            if (!k.options)
+            if (!failure.options)
                 await p.waitForFunction(() => document.documentElement.dataset.program !== "loading");
-            const said = k.name === "javascript_off"
+            const said = failure.name === "javascript_off"
                 ? await p.evaluate(() => document.querySelector("noscript").textContent)
                 : await text(p, "message");
-            assert.equal(said.replace(/\s+/g, " ").slice(0, k.expect.length), k.expect, "said");
+            assert.equal(said.replace(/\s+/g, " ").slice(0, failure.expect.length), failure.expect, "said");
             // (axe-core is itself a script, and cannot run with JavaScript off.)
-            if (k.name !== "javascript_off") {
+            if (failure.name !== "javascript_off") {
                 assert.equal(await state(p), "unavailable", "the state");
                 assert.deepEqual(await p.evaluate(() => [document.getElementById("solve").disabled,
                                                          document.getElementById("newline").disabled]),

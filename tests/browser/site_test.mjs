@@ -101,27 +101,27 @@ async function answer(page) {
 describe("the page's answers", { skip: setting.skip }, () => {
     const shared = sharedPage(setting);
 
-    for (const k of CASES)
-        test(k.name, async () => {
+    for (const example of CASES)
+        test(example.name, async () => {
             await shared.page.fill("#input", "");
             await shared.page.focus("#input");
-            if (k.how === "type") {
-                const lines = k.input.split("\n");
+            if (example.how === "type") {
+                const lines = example.input.split("\n");
                 for (const [i, line] of lines.entries()) {
                     await shared.page.keyboard.type(line);
                     await shared.page.keyboard.press(i + 1 < lines.length ? "Shift+Enter" : "Enter");
                 }
             } else {
-                await shared.page.keyboard.insertText(k.input);
+                await shared.page.keyboard.insertText(example.input);
                 await shared.page.click("#solve");
             }
             const got = await answer(shared.page);
-            const want = native(k.input);
-            assert.deepEqual({ ...got, stdout: nanUnsigned(got.stdout), note: got.note.slice(0, k.note.length || Infinity),
+            const want = native(example.input);
+            assert.deepEqual({ ...got, stdout: nanUnsigned(got.stdout), note: got.note.slice(0, example.note.length || Infinity),
                                field: await shared.page.inputValue("#input") }, {
                 stdout: nanUnsigned(want.stdout), stderr: want.stderr, status: `exit status ${want.status}`,
-                roots: k.roots, note: k.note, curve: k.curve, hash: `#${new URLSearchParams({ input: k.input })}`,
-                field: k.input,
+                roots: example.roots, note: example.note, curve: example.curve, hash: `#${new URLSearchParams({ input: example.input })}`,
+                field: example.input,
             });
         });
 });
