@@ -51,7 +51,7 @@ const ONE = big(1);
 export const toDouble = ([f, e]) => ldexp(f, e);
 export const neg = ([f, e]) => [-f, e];
 export const magnitude = ([f, e]) => [abs(f), e];
-export const scale = ([f, e], k) => big(f * k, e);
+export const scale = ([f, e], factor) => big(f * factor, e);
 export const mul = (p, q) => big(p[0] * q[0], p[1] + q[1]);
 export const div = (p, q) => big(p[0] / q[0], p[1] - q[1]);
 export const add = (p, q) => (p[1] < q[1] ? add(q, p) : big(p[0] + ldexp(q[0], q[1] - p[1]), p[1]));
@@ -95,7 +95,7 @@ function framed([lo, hi], below = 0.08, above = below) {
 // distance from the axis there, but not past where the curve leaves the
 // doubles. Points close together far from 0 get room for labels of a few
 // digits.
-export function xWindow(coefficients, k, vertex, roots) {
+export function xWindow(coefficients, abc, vertex, roots) {
     const points = roots.map((x) => big(x));
     const [a, b, c] = coefficients ?? [];
     if (vertex)
@@ -107,10 +107,10 @@ export function xWindow(coefficients, k, vertex, roots) {
     if (!less(lo, hi)) {
         let w = magnitude(lo);
         if (vertex) {
-            const y = valueBig(k, lo);
-            const size = magnitude(k[0]);
+            const y = valueBig(abc, lo);
+            const size = magnitude(abc[0]);
             w = highest([w, div(sqrt(magnitude(y)), sqrt(size))]);
-            w = lowest([w, div(sqrt(magnitude(sub(scale(LARGEST, sign(k[0])), y))), sqrt(size))]);
+            w = lowest([w, div(sqrt(magnitude(sub(scale(LARGEST, sign(abc[0])), y))), sqrt(size))]);
         }
         if (w[0] === 0)
             w = ONE;
@@ -126,17 +126,17 @@ export function xWindow(coefficients, k, vertex, roots) {
 
 // The y range: the curve's values at `xs` and at the vertex, and 0 where a
 // root is marked or the axis is near.
-export function yWindow(k, vertex, xs, zero) {
-    const values = xs.map((x) => valueBig(k, x));
+export function yWindow(abc, vertex, xs, zero) {
+    const values = xs.map((x) => valueBig(abc, x));
     const h = vertex && big(vertex.x);
     if (h && inside(h, xs[0], xs[SAMPLES]))
-        values.push(valueBig(k, h));
+        values.push(valueBig(abc, h));
     const lo = lowest(values);
     const hi = highest(values);
     // More room beyond the vertex, where its label can go clear of the
     // curve.
     const room = h && inside(h, xs[0], xs[SAMPLES]) ? 0.25 : 0.08;
-    return framed(toZero([lo, hi], zero || !less(lo, hi)), sign(k[0]) > 0 ? room : 0.08, sign(k[0]) < 0 ? room : 0.08);
+    return framed(toZero([lo, hi], zero || !less(lo, hi)), sign(abc[0]) > 0 ? room : 0.08, sign(abc[0]) < 0 ? room : 0.08);
 }
 
 // ---- Ticks.
@@ -194,10 +194,10 @@ export function chooseTicks(lo, hi, length, size, twoRows) {
 
 // The window that holds what the page marks, and whether it had to stop
 // where the doubles end.
-export function autoView(coefficients, k, vertex, roots) {
-    const [xlo, xhi, xClamped] = xWindow(coefficients, k, vertex, roots);
+export function autoView(coefficients, abc, vertex, roots) {
+    const [xlo, xhi, xClamped] = xWindow(coefficients, abc, vertex, roots);
     const xs = samples([xlo, xhi]);
-    const [ylo, yhi, yClamped] = k ? yWindow(k, vertex, xs, roots.length > 0) : framed([ZERO, ZERO]);
+    const [ylo, yhi, yClamped] = abc ? yWindow(abc, vertex, xs, roots.length > 0) : framed([ZERO, ZERO]);
     return { x: [xlo, xhi], y: [ylo, yhi], clamped: xClamped || yClamped };
 }
 
@@ -287,10 +287,10 @@ function crosses([px, py], [qx, qy], r) {
 // below for one or two rows of x labels and the axis's name. Returns the
 // screen: the frame, px() and py() from wide numbers to pixels, and at()
 // back; and `placed`, the boxes that the points' labels must keep clear of.
-function drawAxes(svg, view, k, size, measure, em) {
+function drawAxes(svg, view, abc, size, measure, em) {
     const [[xlo, xhi], [ylo, yhi]] = [view.x, view.y];
     const top = round(em * 2);
-    const yTicks = k && chooseTicks(ylo, yhi, size.height - top - 4 * em - 8,
+    const yTicks = abc && chooseTicks(ylo, yhi, size.height - top - 4 * em - 8,
                                     (t, relaxed) => em * (relaxed ? 1.05 : 1.4), false);
     // (At least room for half an x label, where no y label is.)
     const left = round(max(em, ...(yTicks?.ticks ?? []).map((t) => measure(t.text).width)) + 14);
@@ -345,7 +345,7 @@ function drawAxes(svg, view, k, size, measure, em) {
     const power = (p) => (p ? ` (×10${superscript(p)})` : "");
     svg.append(element("text", { class: "axis-name", x: right, y: size.height - 8, "text-anchor": "end" },
                        `x${power(xTicks?.power)}`));
-    if (k) {
+    if (abc) {
         // A label at the frame's foot may meet the first x label.
         const below = [...xAxis.querySelectorAll("text")].map((e) => e.getBBox());
         const yAxis = axis("y-axis", yTicks, py, top, bottom,
@@ -363,8 +363,8 @@ function drawAxes(svg, view, k, size, measure, em) {
 
 // The curve at the samples `xs`, clipped to the frame: its points on the
 // screen.
-function drawCurve(svg, k, xs, { px, py }) {
-    const curve = xs.map((x) => [px(x), py(valueBig(k, x))]);
+function drawCurve(svg, abc, xs, { px, py }) {
+    const curve = xs.map((x) => [px(x), py(valueBig(abc, x))]);
     svg.append(element("path", { class: "curve", "clip-path": `url(#${svg.id}-frame)`, d: `M${curve.join("L")}` }));
     return curve;
 }
@@ -374,7 +374,7 @@ function drawCurve(svg, k, xs, { px, py }) {
 // its label. Markers on the same spot become one, so that none hides
 // another. Says in `notes` what is not drawn, and why the curve misses a
 // root.
-function drawMarkers(svg, { coefficients, k, facts, roots, unique, view }, screen, notes) {
+function drawMarkers(svg, { coefficients, abc, facts, roots, unique, view }, screen, notes) {
     const { px, py, frame, placed, lines } = screen;
     const [[xlo, xhi], [ylo, yhi]] = [view.x, view.y];
     const shapes = [];
@@ -399,10 +399,10 @@ function drawMarkers(svg, { coefficients, k, facts, roots, unique, view }, scree
     } else if (coefficients && coefficients[0] !== 0) {
         notes.push("The vertex, −b / (2a), is beyond the largest double: it is not drawn.");
     }
-    if (k) {
+    if (abc) {
         const c = coefficients[2];
-        if (inside(ZERO, xlo, xhi) && inside(k[2], ylo, yhi)) {
-            const [x, y] = [px(ZERO), py(k[2])];
+        if (inside(ZERO, xlo, xhi) && inside(abc[2], ylo, yhi)) {
+            const [x, y] = [px(ZERO), py(abc[2])];
             points.push(mark(element("rect", { class: "y-intercept", "data-y": c, "data-name": "y-intercept", x: x - 5,
                                                y: y - 5, width: 10, height: 10 }), x, y, pair(0, c), "y-intercept"));
         } else {
@@ -426,7 +426,7 @@ function drawMarkers(svg, { coefficients, k, facts, roots, unique, view }, scree
         p.names[0].root = 1;
         points.push(p);
         // Where the curve is not at the root, say why.
-        if (k && abs(py(valueBig(k, at)) - y) > 3)
+        if (abc && abs(py(valueBig(abc, at)) - y) > 3)
             notes.push(`The curve does not pass through the program's root x = ${written(printed)}: ` + (facts.count === 1
                 ? "the program counts a discriminant below EPS as 0, and gives the vertex as the root."
                 : "the textbook formula's rounding lost the digits that place it."));
@@ -530,19 +530,20 @@ export function plot(container, coefficients, facts, roots, view = null, label =
         (sizes[`${cls} ${text}`] ??= (probe.setAttribute("class", cls), (probe.textContent = text), probe.getBBox()));
     const em = measure("0").height || 17;
 
-    // The window holds the roots as computed where the page knows them, not
-    // as printed with six digits.
-    const k = coefficients?.map((x) => big(x));
-    const auto = autoView(coefficients, k, facts.vertex, (facts.roots ?? unique.map(Number)).filter(isFinite));
+    // abc, the coefficients as wide numbers, for the curve. The window holds
+    // the roots as computed where the page knows them, not as printed with
+    // six digits.
+    const abc = coefficients?.map((x) => big(x));
+    const auto = autoView(coefficients, abc, facts.vertex, (facts.roots ?? unique.map(Number)).filter(isFinite));
     const shown = view ?? auto;
-    const screen = drawAxes(svg, shown, k, size, measure, em);
-    const curve = k ? drawCurve(svg, k, samples(shown.x), screen) : [];
-    const markers = drawMarkers(svg, { coefficients, k, facts, roots, unique, view: shown }, screen, notes);
+    const screen = drawAxes(svg, shown, abc, size, measure, em);
+    const curve = abc ? drawCurve(svg, abc, samples(shown.x), screen) : [];
+    const markers = drawMarkers(svg, { coefficients, abc, facts, roots, unique, view: shown }, screen, notes);
     const left = drawLabels(svg, markers, screen, curve, measure);
     probe.remove();
     if (!view && auto.clamped)
         notes.push("The drawing stops where doubles end, at ±1.8 × 10³⁰⁸.");
-    return { notes, left, marked: markers.map(named), view: shown, screen, value: k && ((x) => valueBig(k, x)) };
+    return { notes, left, marked: markers.map(named), view: shown, screen, value: abc && ((x) => valueBig(abc, x)) };
 }
 
 // Where the program's case and the drawing at its scale could be taken for
@@ -556,21 +557,21 @@ export function nearMiss(drawing, coefficients, facts) {
     const a = big(coefficients[0]);
     const { vertex, count } = facts;
     if (vertex && count < 2 && vertex.y !== 0 && coefficients[0] !== 0) {
-        const [h, k] = [big(vertex.x), big(vertex.y)];
-        const pixels = abs(py(k) - py(ZERO));
-        const w = div(sqrt(scale(magnitude(k), 2)), sqrt(magnitude(a)));
-        if (pixels < 4 && inside(h, ...drawing.view.x))
-            return { vertex, pixels, view: { x: [sub(h, scale(w, 2)), add(h, scale(w, 2))],
-                                             y: [sub(lowest([k, ZERO]), magnitude(k)), add(highest([k, ZERO]), magnitude(k))] } };
+        const [vx, vy] = [big(vertex.x), big(vertex.y)];
+        const pixels = abs(py(vy) - py(ZERO));
+        const w = div(sqrt(scale(magnitude(vy), 2)), sqrt(magnitude(a)));
+        if (pixels < 4 && inside(vx, ...drawing.view.x))
+            return { vertex, pixels, view: { x: [sub(vx, scale(w, 2)), add(vx, scale(w, 2))],
+                                             y: [sub(lowest([vy, ZERO]), magnitude(vy)), add(highest([vy, ZERO]), magnitude(vy))] } };
     }
     const [x1, x2] = (facts.roots ?? []).map((x) => big(x));
     if (count === 2 && x1 && x2 && facts.roots.every(isFinite) && facts.roots[0] !== facts.roots[1]) {
         const pixels = abs(px(x1) - px(x2));
         const d = magnitude(sub(x2, x1));
         const x = [sub(lowest([x1, x2]), d), add(highest([x1, x2]), d)];
-        const k = coefficients.map((c) => big(c));
+        const abc = coefficients.map((c) => big(c));
         if (pixels < 6)
-            return { roots: facts.roots, pixels, view: { x, y: yWindow(k, vertex, samples(x), true).slice(0, 2) } };
+            return { roots: facts.roots, pixels, view: { x, y: yWindow(abc, vertex, samples(x), true).slice(0, 2) } };
     }
     return null;
 }

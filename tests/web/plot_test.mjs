@@ -63,10 +63,10 @@ test("chooseTicks: the finest labels that fit, 1, 2 or 5 × 10ⁿ apart", () => 
 });
 
 test("autoView: the roots, the vertex and the y-intercept of 1 -3 2, with room", () => {
-    const k = [1, -3, 2].map((x) => big(x));
-    const { x, y, clamped } = doubles({ ...autoView([1, -3, 2], k, { x: 1.5, y: -0.25 }, [1, 2]) });
+    const abc = [1, -3, 2].map((x) => big(x));
+    const { x, y, clamped } = doubles({ ...autoView([1, -3, 2], abc, { x: 1.5, y: -0.25 }, [1, 2]) });
     assert.ok(x[0] < 0 && x[1] > 2 && y[0] < -0.25 && y[1] > 2, JSON.stringify({ x, y }));
-    assert.equal(autoView([1, -3, 2], k, { x: 1.5, y: -0.25 }, [1, 2]).clamped, false);
+    assert.equal(autoView([1, -3, 2], abc, { x: 1.5, y: -0.25 }, [1, 2]).clamped, false);
     // At the doubles' end the window stops there, and says so.
     const end = autoView([1, 0, 1.7976931348623157e308], [1, 0, 1.7976931348623157e308].map((c) => big(c)),
                          { x: 0, y: 1.7976931348623157e308 }, []);
