@@ -13,6 +13,8 @@
 #include <cstring>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 namespace {
 
 // What the variable says, and whether it is set at all.
@@ -106,6 +108,14 @@ Tested choose(std::string &error)
 }
 
 std::string choice_error;
+
+// Before the first test of each test program.
+class SaysWhatIsTested : public testing::Environment {
+public:
+    void SetUp() override { say_what_is_tested(); }
+};
+const testing::Environment *const says_what_is_tested =
+    testing::AddGlobalTestEnvironment(new SaysWhatIsTested);
 
 } // namespace
 

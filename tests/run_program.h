@@ -46,9 +46,9 @@ const Tested &tested();
 std::vector<std::string> tested_command();
 
 // Says what the tests run, and where the environment names what cannot be
-// run, ends the test program with the reason: the runners call it before
-// any test starts, as a failure, where GoogleTest would count the tests as
-// skipped.
+// run, ends the test program with the reason: every test program that runs
+// the program calls it before any test starts, as a failure, where
+// GoogleTest would count the tests as skipped.
 void say_what_is_tested();
 
 // The tested program's C library: glibc, musl, wasi, windows or other.

@@ -84,14 +84,6 @@ std::string cannot_show(const Conditions &conditions)
 
 namespace {
 
-// Before the first test.
-class SaysWhatIsTested : public testing::Environment {
-public:
-    void SetUp() override { say_what_is_tested(); }
-};
-const testing::Environment *const says_what_is_tested =
-    testing::AddGlobalTestEnvironment(new SaysWhatIsTested);
-
 int decode(int st)
 {
     return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
@@ -361,15 +353,12 @@ Result run_program(const std::string &input, const Conditions &conditions)
         break;
     case Stdin::DevNullReadWrite: posix_spawn_file_actions_adddup2(&fa, dev_null, 0); break;
     case Stdin::Terminal:
+    case Stdin::HangingUpTerminal: // hung up once the program has written
         EXPECT_TRUE(in_pty.open(false) && write_all(in_pty.master, input)) << std::strerror(errno);
         posix_spawn_file_actions_adddup2(&fa, in_pty.slave, 0);
         break;
     case Stdin::HungUpTerminal:
         EXPECT_TRUE(in_pty.open_hung_up()) << std::strerror(errno);
-        posix_spawn_file_actions_adddup2(&fa, in_pty.slave, 0);
-        break;
-    case Stdin::HangingUpTerminal:
-        EXPECT_TRUE(in_pty.open(false) && write_all(in_pty.master, input)) << std::strerror(errno);
         posix_spawn_file_actions_adddup2(&fa, in_pty.slave, 0);
         break;
     case Stdin::TimingOutTerminal:

@@ -12,14 +12,6 @@
 
 namespace {
 
-// Before the first test.
-class SaysWhatIsTested : public testing::Environment {
-public:
-    void SetUp() override { say_what_is_tested(); }
-};
-const testing::Environment *const says_what_is_tested =
-    testing::AddGlobalTestEnvironment(new SaysWhatIsTested);
-
 // A temporary file that a child process can inherit as a standard handle,
 // deleted when the last handle to it is closed.
 class TempFile {
