@@ -48,7 +48,8 @@ tests_build() {
 
 # end_to_end WHAT PROGRAM LIBC [EMULATOR...]: the end-to-end tests of the
 # build in $tests, run against PROGRAM under EMULATOR, expecting the texts
-# of LIBC; ctest's summary goes to $summary. The output is in
+# of LIBC; ctest's summary goes to $summary, and the kind of program that
+# the tests say they ran to $kind. The output is in
 # $scratch/WHAT-end-to-end.log.
 end_to_end() {
     local what=$1 program=$2 libc=$3 log=$scratch/$1-end-to-end.log
@@ -61,8 +62,12 @@ end_to_end() {
         QUADRATIC_TEST_LIBC=$libc \
         run_logged "$log" ctest --test-dir "$tests" -L end_to_end -j 2 -V --no-tests=error ||
         die "$what: the end-to-end tests failed"
-    # Each test program says first what it runs.
-    grep -qF "The end-to-end tests run ${emulator[*]}${emulator[*]:+ }$program, expecting the texts of $libc" \
-        "$log" || die "$what: the end-to-end tests did not run $program"
+    # Each test program says first what it runs, and its kind.
+    local ran="The end-to-end tests run ${emulator[*]}${emulator[*]:+ }$program, a "
+    # (ctest -V puts the test's number before each line.)
+    kind=$(grep -m 1 -F "$ran" "$log") || kind=
+    kind=${kind#*"$ran"}
+    [[ $kind == *", expecting the texts of $libc" ]] || die "$what: the end-to-end tests did not run $program"
+    kind=${kind%", expecting the texts of $libc"}
     summary=$(grep "tests passed" "$log")
 }

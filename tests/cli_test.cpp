@@ -383,6 +383,95 @@ TEST_P(StreamCases, ReportWhatCannotBeReadOrWritten)
 
 INSTANTIATE_TEST_SUITE_P(Cli, StreamCases, testing::ValuesIn(kStreams), RowName());
 
+// The kind of program that the tests say they run, read off small files laid
+// out as the ELF, PE and WebAssembly formats lay out their headers.
+struct Kind {
+    const char *name;
+    std::string bytes;
+    const char *kind;
+};
+
+// An ELF header of 64 or 32 bits, little- or big-endian, for the machine,
+// with a program header of each type after it (3 is PT_INTERP, 1 PT_LOAD).
+std::string elf(bool wide, bool little, int machine, const std::vector<int> &types)
+{
+    const std::size_t header = wide ? 64 : 52, entry = wide ? 56 : 32;
+    std::string bytes(header + entry * types.size(), '\0');
+    const auto put = [&](std::size_t at, unsigned long long n, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes[at + static_cast<std::size_t>(little ? i : size - 1 - i)] =
+                static_cast<char>(n >> (8 * i) & 0xff);
+    };
+    bytes.replace(0, 4,
+                  "\x7f"
+                  "ELF");
+    bytes[4] = wide ? 2 : 1;
+    bytes[5] = little ? 1 : 2;
+    bytes[6] = 1;
+    put(18, static_cast<unsigned long long>(machine), 2);
+    put(wide ? 32 : 28, header, wide ? 8 : 4);
+    put(wide ? 54 : 42, entry, 2);
+    put(wide ? 56 : 44, types.size(), 2);
+    for (std::size_t i = 0; i < types.size(); ++i)
+        put(header + i * entry, static_cast<unsigned long long>(types[i]), 4);
+    return bytes;
+}
+
+// "MZ", the PE header's offset at 0x3c, and there "PE\0\0" and the machine.
+std::string pe(int machine)
+{
+    std::string bytes(0x90, '\0');
+    bytes.replace(0, 2, "MZ");
+    bytes[0x3c] = static_cast<char>(0x80);
+    bytes.replace(0x80, 4, std::string("PE\0\0", 4));
+    bytes[0x84] = static_cast<char>(machine & 0xff);
+    bytes[0x85] = static_cast<char>(machine >> 8);
+    return bytes;
+}
+
+const std::vector<Kind> kKinds = {
+    {"glibc_x86_64", elf(true, true, 62, {6, 3, 1, 1, 2}), "dynamic ELF for x86-64"},
+    {"musl_aarch64", elf(true, true, 183, {1, 1, 4}), "static ELF for AArch64"},
+    {"big_endian_mips", elf(false, false, 8, {1, 3}), "dynamic ELF for MIPS"},
+    {"mips64el", elf(true, true, 8, {1}), "static ELF for MIPS64"},
+    {"s390x_no_program_headers", elf(true, false, 22, {}), "static ELF for s390x"},
+    {"i686", elf(false, true, 3, {3}), "dynamic ELF for x86"},
+    {"windows_x86_64", pe(0x8664), "PE for x86-64"},
+    {"webassembly", std::string("\0asm\1\0\0\0", 8), "WebAssembly module"},
+    {"shell_script", "#!/bin/sh\necho 1\n", "script"},
+    {"text", "1 -3 2\n", "file of an unknown kind"},
+    {"empty", "", "file of an unknown kind"},
+    {"cut_elf_header",
+     "\x7f"
+     "ELF\2\1\1",
+     "file of an unknown kind"},
+    {"mz_without_pe", std::string("MZ") + std::string(0x40, '\0'), "file of an unknown kind"},
+    {"mz_pointing_past_its_end", std::string("MZ") + std::string(0x3a, '\0') + "\x10\x27",
+     "file of an unknown kind"},
+};
+
+class Kinds : public testing::TestWithParam<Kind> {};
+
+TEST_P(Kinds, ReadOffTheFile)
+{
+    const Kind &file = GetParam();
+    const std::string path = testing::TempDir() + "quadratic-kind-" + file.name;
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    EXPECT_EQ(std::fwrite(file.bytes.data(), 1, file.bytes.size(), f), file.bytes.size());
+    std::fclose(f);
+    EXPECT_EQ(program_kind(path), file.kind);
+    std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, Kinds, testing::ValuesIn(kKinds), RowName());
+
+TEST(Cli, KindOfAMissingFile)
+{
+    EXPECT_EQ(program_kind(testing::TempDir() + "quadratic-kind-none-such"),
+              "file of an unknown kind");
+}
+
 #ifndef _WIN32
 
 // glibc keeps the digits of a number in memory while it reads them; a number

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -109,6 +110,80 @@ Tested choose(std::string &error)
 
 std::string choice_error;
 
+// The file's first bytes, enough for an ELF header and its program headers,
+// or a PE header; empty if it cannot be read.
+std::string file_start(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::string bytes(65536, '\0');
+    f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(f.gcount()));
+    return bytes;
+}
+
+// The unsigned number of `size` bytes at `at`, little- or big-endian; 0
+// past the end.
+unsigned long long number_at(const std::string &bytes, std::size_t at, int size, bool little)
+{
+    if (at + static_cast<std::size_t>(size) > bytes.size())
+        return 0;
+    unsigned long long n = 0;
+    for (int i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[at + (little ? size - 1 - i : i)]);
+        n = n << 8 | byte;
+    }
+    return n;
+}
+
+bool is_elf(const std::string &bytes)
+{
+    return bytes.compare(0, 4,
+                         "\x7f"
+                         "ELF") == 0 &&
+           bytes.size() >= 52;
+}
+
+// The ELF header's e_machine, or -1 for a file that is no ELF program.
+int elf_machine(const std::string &bytes)
+{
+    return is_elf(bytes) ? static_cast<int>(number_at(bytes, 18, 2, bytes[5] == 1)) : -1;
+}
+
+// The CPU that an ELF machine number names, with its word size where one
+// number is for both.
+std::string elf_cpu(int machine, bool wide)
+{
+    switch (machine) {
+    case 3: return "x86";
+    case 4: return "m68k";
+    case 8: return wide ? "MIPS64" : "MIPS";
+    case 15: return "PA-RISC";
+    case 20: return "PowerPC";
+    case 21: return "PowerPC64";
+    case 22: return wide ? "s390x" : "s390";
+    case 40: return "ARM";
+    case 62: return "x86-64";
+    case 183: return "AArch64";
+    case 243: return wide ? "RV64" : "RV32";
+    case 0x9026: return "Alpha";
+    default: return "machine " + std::to_string(machine);
+    }
+}
+
+// Whether one of the ELF program's program headers is PT_INTERP: it names
+// the dynamic loader that starts it.
+bool has_interpreter(const std::string &bytes)
+{
+    const bool wide = bytes[4] == 2, little = bytes[5] == 1;
+    const auto headers = number_at(bytes, wide ? 32 : 28, wide ? 8 : 4, little);
+    const auto size = number_at(bytes, wide ? 54 : 42, 2, little);
+    const auto count = number_at(bytes, wide ? 56 : 44, 2, little);
+    for (unsigned long long i = 0; i < count; ++i)
+        if (number_at(bytes, headers + i * size, 4, little) == 3)
+            return true;
+    return false;
+}
+
 // Before the first test of each test program.
 class SaysWhatIsTested : public testing::Environment {
 public:
@@ -118,6 +193,31 @@ const testing::Environment *const says_what_is_tested =
     testing::AddGlobalTestEnvironment(new SaysWhatIsTested);
 
 } // namespace
+
+std::string program_kind(const std::string &path)
+{
+    const std::string bytes = file_start(path);
+    if (is_elf(bytes))
+        return std::string(has_interpreter(bytes) ? "dynamic" : "static") + " ELF for " +
+               elf_cpu(elf_machine(bytes), bytes[4] == 2);
+    if (bytes.compare(0, 4, std::string("\0asm", 4)) == 0)
+        return "WebAssembly module";
+    if (bytes.compare(0, 2, "#!") == 0)
+        return "script";
+    if (bytes.compare(0, 2, "MZ") == 0) {
+        // The PE header's offset is at 0x3c; its machine follows "PE\0\0".
+        const auto pe = number_at(bytes, 0x3c, 4, true);
+        if (pe + 6 <= bytes.size() && bytes.compare(pe, 4, std::string("PE\0\0", 4)) == 0) {
+            const auto machine = number_at(bytes, pe + 4, 2, true);
+            const char *cpu = machine == 0x8664   ? "x86-64"
+                              : machine == 0x14c  ? "x86"
+                              : machine == 0xaa64 ? "ARM64"
+                                                  : nullptr;
+            return std::string("PE for ") + (cpu ? cpu : "machine " + std::to_string(machine));
+        }
+    }
+    return "file of an unknown kind";
+}
 
 const Tested &tested()
 {
@@ -131,8 +231,8 @@ void say_what_is_tested()
     std::string command;
     for (const std::string &word : t.emulator)
         command += word + " ";
-    std::printf("The end-to-end tests run %s%s, expecting the texts of %s\n", command.c_str(),
-                t.program.c_str(), t.libc.c_str());
+    std::printf("The end-to-end tests run %s%s, a %s, expecting the texts of %s\n", command.c_str(),
+                t.program.c_str(), program_kind(t.program).c_str(), t.libc.c_str());
     std::fflush(stdout);
     if (!choice_error.empty()) {
         std::fprintf(stderr, "%s\n", choice_error.c_str());
@@ -147,19 +247,8 @@ const char *tested_libc()
 
 bool tested_program_x86()
 {
-    // e_ident, e_type, then e_machine, little-endian on x86.
-    unsigned char header[20] = {};
-    std::FILE *f = std::fopen(tested().program.c_str(), "rb");
-    const bool read = f && std::fread(header, 1, sizeof header, f) == sizeof header;
-    if (f)
-        std::fclose(f);
-    const int machine = header[18] | header[19] << 8;
-    return read &&
-           std::memcmp(header,
-                       "\x7f"
-                       "ELF",
-                       4) == 0 &&
-           header[5] == 1 && (machine == 3 || machine == 62);
+    const int machine = elf_machine(file_start(tested().program));
+    return machine == 3 || machine == 62;
 }
 
 bool under_emulator()

@@ -45,11 +45,17 @@ const Tested &tested();
 // The emulator's words, then the program.
 std::vector<std::string> tested_command();
 
-// Says what the tests run, and where the environment names what cannot be
-// run, ends the test program with the reason: every test program that runs
-// the program calls it before any test starts, as a failure, where
-// GoogleTest would count the tests as skipped.
+// Says what the tests run, and its kind (program_kind()), and where the
+// environment names what cannot be run, ends the test program with the
+// reason: every test program that runs the program calls it before any test
+// starts, as a failure, where GoogleTest would count the tests as skipped.
 void say_what_is_tested();
+
+// What kind of program the file is, read off its first bytes: "static ELF
+// for x86-64" or "dynamic ELF for AArch64" (a dynamic one names its loader
+// in a PT_INTERP program header), "PE for x86-64", "WebAssembly module",
+// "script" (#!), or "file of an unknown kind".
+std::string program_kind(const std::string &path);
 
 // The tested program's C library: glibc, musl, wasi, windows or other.
 const char *tested_libc();
