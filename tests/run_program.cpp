@@ -123,12 +123,13 @@ std::string file_start(const std::string &path)
 
 // The unsigned number of `size` bytes at `at`, little- or big-endian; 0
 // past the end.
-unsigned long long number_at(const std::string &bytes, std::size_t at, int size, bool little)
+unsigned long long number_at(const std::string &bytes, std::size_t at, std::size_t size,
+                             bool little)
 {
-    if (at + static_cast<std::size_t>(size) > bytes.size())
+    if (at > bytes.size() || size > bytes.size() - at)
         return 0;
     unsigned long long n = 0;
-    for (int i = 0; i < size; ++i) {
+    for (std::size_t i = 0; i < size; ++i) {
         const auto byte = static_cast<unsigned char>(bytes[at + (little ? size - 1 - i : i)]);
         n = n << 8 | byte;
     }
@@ -178,9 +179,11 @@ bool has_interpreter(const std::string &bytes)
     const auto headers = number_at(bytes, wide ? 32 : 28, wide ? 8 : 4, little);
     const auto size = number_at(bytes, wide ? 54 : 42, 2, little);
     const auto count = number_at(bytes, wide ? 56 : 44, 2, little);
-    for (unsigned long long i = 0; i < count; ++i)
-        if (number_at(bytes, headers + i * size, 4, little) == 3)
+    for (unsigned long long i = 0; i < count; ++i) {
+        const auto at = headers + i * size;
+        if (at < bytes.size() && number_at(bytes, static_cast<std::size_t>(at), 4, little) == 3)
             return true;
+    }
     return false;
 }
 
@@ -206,8 +209,9 @@ std::string program_kind(const std::string &path)
         return "script";
     if (bytes.compare(0, 2, "MZ") == 0) {
         // The PE header's offset is at 0x3c; its machine follows "PE\0\0".
-        const auto pe = number_at(bytes, 0x3c, 4, true);
-        if (pe + 6 <= bytes.size() && bytes.compare(pe, 4, std::string("PE\0\0", 4)) == 0) {
+        const auto offset = number_at(bytes, 0x3c, 4, true);
+        const auto pe = static_cast<std::size_t>(offset);
+        if (offset + 6 <= bytes.size() && bytes.compare(pe, 4, std::string("PE\0\0", 4)) == 0) {
             const auto machine = number_at(bytes, pe + 4, 2, true);
             const char *cpu = machine == 0x8664   ? "x86-64"
                               : machine == 0x14c  ? "x86"
