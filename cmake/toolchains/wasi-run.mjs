@@ -127,6 +127,9 @@ for (let option; (option = /^--(closed|ignored)=(.*)$/.exec(args[0] ?? "")); arg
     else
         ignored = numbers(option[2]);
 }
+// At once, before the module is read: until then a signal would meet
+// Node's defaults, not the parent's.
+useParentSignals(ignored);
 const path = args[0];
 const wasi = new WASI({ version: "preview1", args, env: {}, returnOnExit: true });
 const module = await WebAssembly.compile(await readFile(path));
@@ -182,7 +185,6 @@ calls.fd_write = (fd, iovs, iovsLen, nwritten) => {
 
 const instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: calls });
 memory = instance.exports.memory;
-useParentSignals(ignored);
 const status = wasi.start(instance);
 for (const fd of [0, 1, 2]) {
     try {
