@@ -101,6 +101,9 @@ export function equation(coefficients) {
 // a power of ten.
 const factor = (x) => (/[−×]/.test(number(x)) ? `(${number(x)})` : number(x));
 
+// A root as the program prints it, -0 included.
+const root = (x) => (Object.is(x, -0) ? "−0" : number(x));
+
 // The program's arithmetic on a, b and c, step by step with each number
 // put in and each partial result, as lines of text: the discriminant, the
 // comparison that picks the case, and the roots. Every value is the double
@@ -113,13 +116,13 @@ export function working(a, b, c) {
                    D !== D ? "D is not a number, neither < 0 nor < EPS: two roots." : count === 0 ? `D = ${n} < 0: no real root.`
                        : count === 1 ? `0 ≤ D = ${n} < EPS = 10⁻⁷: one root.` : `D = ${n} ≥ EPS = 10⁻⁷: two roots.`];
     if (count === 1)
-        lines.push(`x1 = x2 = −b / (2·a) = ${factor(minusB)} / (2·${factor(a)}) = ${factor(minusB)} / ${twoA} = ${number(h)}`);
+        lines.push(`x1 = x2 = −b / (2·a) = ${factor(minusB)} / (2·${factor(a)}) = ${factor(minusB)} / ${twoA} = ${root(h)}`);
     if (count === 2) {
         lines.push(`x = (−b ± √D) / (2·a) = (${number(minusB)} ± √${factor(D)}) / (2·${factor(a)}), with √${factor(D)} = ` +
                    number(s));
         for (const [i, sign, top] of [[1, "−", minusB - s], [2, "+", s + minusB]])
             lines.push(`x${i} = (${number(minusB)} ${sign} ${factor(s)}) / ${twoA} = ${number(top)} / ${twoA} = ` +
-                       number(top / (a + a)));
+                       root(top / (a + a)));
     }
     return lines;
 }

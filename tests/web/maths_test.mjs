@@ -95,6 +95,9 @@ test("working: each number put in and each partial result", () => {
         "D = −7.999999986907369 × 10⁻⁷ < 0: no real root.",
     ]);
     assert.equal(working(NaN, 1, 1)[1], "D is not a number, neither < 0 nor < EPS: two roots.");
+    // A root of -0, as the program prints it: x1=-0 for 1 0 0, x2=-0 for -1 1 0.
+    assert.equal(working(1, 0, 0)[2], "x1 = x2 = −b / (2·a) = 0 / (2·1) = 0 / 2 = −0");
+    assert.equal(working(-1, 1, 0)[4], "x2 = (−1 + 1) / (−2) = 0 / (−2) = −0");
 });
 
 test("forms: the vertex form and, for two printed roots, the factored form", () => {
