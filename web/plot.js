@@ -397,7 +397,7 @@ function drawMarkers(svg, { coefficients, abc, facts, roots, unique, view }, scr
     } else if (vertex) {
         away("vertex", pair(vertex.x, vertex.y));
     } else if (coefficients && coefficients[0] !== 0) {
-        notes.push("The vertex, −b / (2a), is beyond the largest double: it is not drawn.");
+        notes.push("The vertex cannot be worked out in doubles: it is not drawn.");
     }
     if (abc) {
         const c = coefficients[2];

@@ -72,7 +72,7 @@ const ROWS = [
       roots: ["-1e+308", "1e+308"], vertex: ["0", "-1e+308"], intercept: "-1e+308", yAxis: true, note: "" },
     { name: "root_lost_to_rounding", input: "1e-308 1e10 -1.7e308", caption: "y = 1 × 10⁻³⁰⁸ x² + 10000000000x − 1.7 × 10³⁰⁸",
       roots: ["0"], vertex: null, intercept: "-1.7e+308", yAxis: true,
-      note: "The vertex, −b / (2a), is beyond the largest double: it is not drawn. The curve does not pass through the program's root x = 0" },
+      note: "The vertex cannot be worked out in doubles: it is not drawn. The curve does not pass through the program's root x = 0" },
     { name: "largest_double", input: "1 0 1.7976931348623157e308", caption: "y = x² + 1.7976931348623157 × 10³⁰⁸",
       roots: [], vertex: ["0", "1.7976931348623157e+308"], intercept: "1.7976931348623157e+308", yAxis: true,
       note: "The drawing stops where doubles end" },
