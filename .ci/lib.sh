@@ -25,6 +25,14 @@ no_warnings() {
     fi
 }
 
+# for_cpu PROGRAM TARGET: whether readelf -hA says that PROGRAM is for the
+# CPU of TARGET, as the pattern of its entry's elf field says.
+for_cpu() {
+    local header
+    header=$(readelf -hA "$1" 2>/dev/null) || header=
+    [[ ${header//$'\n'/ } =~ $(target "$2" elf) ]]
+}
+
 # expect_answer WHAT COMMAND...: the command, given 1 -3 2, must answer it.
 expect_answer() {
     local what=$1

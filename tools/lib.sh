@@ -42,15 +42,12 @@ table() {
 
 # targets CONDITION: the names of the targets, in the table's order, for
 # whose entry CONDITION holds, a jq expression (.tests == "suite" and
-# .toolchain). None fails: a loop over none would prove nothing. The names
-# are written at once, in one write, so that a reader that stops early
-# (head -n 1) cannot cut the writing short with SIGPIPE.
+# .toolchain). None fails: a loop over none would prove nothing.
 targets() {
     local names
     names=$(table "to_entries[] | select(.value | $1) | .key") || die "cmake/targets.json cannot be read"
     [ -n "$names" ] || die "cmake/targets.json has no target for which $1"
-    # (bash writes a builtin's output a line at a time; cat, in one go.)
-    cat <<<"$names"
+    echo "$names"
 }
 
 # target NAME FIELD: the target's FIELD; a list's words, and a cache's
