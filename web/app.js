@@ -17,6 +17,7 @@ const $ = (id) => document.getElementById(id);
 const put = (id, text) => ($(id).textContent = text);
 const say = (message) => put("message", message);
 const field = $("input");
+const plotArea = $("plot");
 // The longest fragment the page puts in the address: browsers keep about
 // 2 MB in theirs, some less, and a link that long is no use to anyone.
 const LINK_LIMIT = 100000;
@@ -132,7 +133,7 @@ function explain(text, result) {
 // curve.
 function draw() {
     const { coefficients, facts, roots, why, view } = shown;
-    const drawing = plot($("plot"), coefficients, facts, roots, view);
+    const drawing = plot(plotArea, coefficients, facts, roots, view);
     shown.drawing = drawing;
     $("explore").hidden = !drawing.value;
     // Under it, what its markers mark, and what it does not show.
@@ -163,7 +164,7 @@ function draw() {
 // marked, and said (politely, where `announce`).
 function point(x, announce) {
     const { screen, value, view } = shown.drawing;
-    const svg = $("plot").firstChild;
+    const svg = plotArea.firstChild;
     svg.querySelector(".cursor")?.remove();
     const d = toDouble(x);
     const digits = Math.log10(Math.abs(d) || 1) - log10(sub(view.x[1], view.x[0])) + Math.log10(screen.frame.width);
@@ -205,7 +206,6 @@ function solve(quiet = false) {
     explain(text, result);
     // The curve a frame later, so that the answer is painted first: the
     // drawing is most of a run's work. #plot is busy until then.
-    const plotArea = $("plot");
     plotArea.setAttribute("aria-busy", "true");
     requestAnimationFrame(() => setTimeout(() => {
         if (shown)
@@ -271,7 +271,7 @@ async function copy(text, what) {
 // fonts as shown, on the page's background; or PNG, that file as the
 // browser paints it, at twice its size. Saved under the input's name.
 async function save(png) {
-    const svg = $("plot").firstChild;
+    const svg = plotArea.firstChild;
     const copy = svg.cloneNode(true);
     const from = svg.querySelectorAll("*");
     copy.querySelectorAll("*").forEach((e, i) => {
@@ -328,15 +328,14 @@ onhashchange = () => {
     }
 };
 new ResizeObserver(() => {
-    const svg = $("plot").querySelector("svg");
-    if (shown && svg && Math.abs(svg.width.baseVal.value - $("plot").clientWidth) >= 1)
+    const svg = plotArea.querySelector("svg");
+    if (shown && svg && Math.abs(svg.width.baseVal.value - plotArea.clientWidth) >= 1)
         draw();
-}).observe($("plot"));
+}).observe(plotArea);
 
 // Exploring the drawing, where it has a curve: the point under the pointer
 // or a tap is read off it; a drag pans, two fingers or the wheel zoom; the
 // keys move along the curve, pan and zoom; the buttons reset and save.
-const plotArea = $("plot");
 const pointers = new Map();
 let gesture = null;
 const drawn = () => shown?.drawing?.value && shown.drawing;

@@ -25,7 +25,7 @@ const SAMPLES = 256;
 // or f = 0 and e = −∞.
 
 // x·2^n, in steps that neither overflow nor underflow on the way.
-export function ldexp(x, n) {
+function ldexp(x, n) {
     if (x === 0 || n < -2200)
         return 0;
     for (n = min(n, 2200); n > 1000; n -= 1000)
@@ -49,23 +49,23 @@ export function big(f, e = 0) {
 export const ZERO = big(0);
 const ONE = big(1);
 export const toDouble = ([f, e]) => ldexp(f, e);
-export const neg = ([f, e]) => [-f, e];
-export const magnitude = ([f, e]) => [abs(f), e];
+const neg = ([f, e]) => [-f, e];
+const magnitude = ([f, e]) => [abs(f), e];
 export const scale = ([f, e], factor) => big(f * factor, e);
 export const mul = (p, q) => big(p[0] * q[0], p[1] + q[1]);
 export const div = (p, q) => big(p[0] / q[0], p[1] - q[1]);
 export const add = (p, q) => (p[1] < q[1] ? add(q, p) : big(p[0] + ldexp(q[0], q[1] - p[1]), p[1]));
 export const sub = (p, q) => add(p, neg(q));
-export const sign = (p) => Math.sign(p[0]);
+const sign = (p) => Math.sign(p[0]);
 export const less = (p, q) => sign(sub(p, q)) < 0;
 const lowest = (list) => list.reduce((m, p) => (less(p, m) ? p : m));
 const highest = (list) => list.reduce((m, p) => (less(m, p) ? p : m));
-export const inside = (p, lo, hi) => !less(p, lo) && !less(hi, p);
+const inside = (p, lo, hi) => !less(p, lo) && !less(hi, p);
 export const sqrt = ([f, e]) => big(Math.sqrt(f * (1 + (e & 1))), (e - (e & 1)) / 2);
 export const log10 = ([f, e]) => Math.log10(abs(f)) + e * Math.log10(2);
-export const pow10 = (k) => (abs(k) > 300 ? mul(pow10(k >> 1), pow10(k - (k >> 1))) : big(10 ** k));
+const pow10 = (k) => (abs(k) > 300 ? mul(pow10(k >> 1), pow10(k - (k >> 1))) : big(10 ** k));
 // y = (a·x + b)·x + c, in the order the page's doubles take.
-export const valueBig = ([a, b, c], x) => add(mul(add(mul(a, x), b), x), c);
+const valueBig = ([a, b, c], x) => add(mul(add(mul(a, x), b), x), c);
 export const LARGEST = big(Number.MAX_VALUE);
 const clamp = (p) => (less(LARGEST, magnitude(p)) ? scale(LARGEST, sign(p)) : p);
 
@@ -95,7 +95,7 @@ function framed([lo, hi], below = 0.08, above = below) {
 // distance from the axis there, but not past where the curve leaves the
 // doubles. Points close together far from 0 get room for labels of a few
 // digits.
-export function xWindow(coefficients, abc, vertex, roots) {
+function xWindow(coefficients, abc, vertex, roots) {
     const points = roots.map((x) => big(x));
     const [a, b, c] = coefficients ?? [];
     if (vertex)
@@ -126,7 +126,7 @@ export function xWindow(coefficients, abc, vertex, roots) {
 
 // The y range: the curve's values at `xs` and at the vertex, and 0 where a
 // root is marked or the axis is near.
-export function yWindow(abc, vertex, xs, zero) {
+function yWindow(abc, vertex, xs, zero) {
     const values = xs.map((x) => valueBig(abc, x));
     const h = vertex && big(vertex.x);
     if (h && inside(h, xs[0], xs[SAMPLES]))
