@@ -50,7 +50,7 @@ export const painted = (page) =>
 // beside the module that QUADRATIC_TEST_PROGRAM names, as for the
 // end-to-end tests; { skip: why } where that is no WebAssembly module.
 // Throws where the site has not been built.
-export function testedSite(site) {
+function testedSite(site) {
     const program = process.env.QUADRATIC_TEST_PROGRAM ?? "";
     if (!site && !program.endsWith(".wasm"))
         return { skip: "the tested program is not a WebAssembly module" +
